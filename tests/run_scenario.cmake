@@ -1,0 +1,14 @@
+# Runs one scenario script headless from an empty save folder.
+# A script's first "#! ARGS" line adds program options (e.g. "#! --scene CoreTest").
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
+set(extra "")
+if(first MATCHES "^#! (.*)$")
+  separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
+endif()
+execute_process(COMMAND ${EXE} --headless --content ${CONTENT} --data-dir ${WORK} --seed 1 --script ${SCRIPT} ${extra}
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "scenario ${SCRIPT} failed (exit ${rc})")
+endif()
