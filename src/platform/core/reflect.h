@@ -301,7 +301,10 @@ public:
         f.name = name;
         f.load = [member, name](void* p, const Json& j, LoadContext& c) {
             F& v = static_cast<C*>(p)->*member;
-            if constexpr (requires { v.setFieldName(name); }) v.setFieldName(name);
+            if constexpr (requires { v.setFieldName(name); })
+                v.setFieldName(name);
+            else
+                (void)name;
             FieldCodec<F>::Load(v, j, c);
         };
         f.copy = [member](void* d, const void* s, CloneContext& c) {

@@ -128,7 +128,7 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrame) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(gref);
     EXPECT_EQ(GameObject::Find("r"), nullptr);
-    EXPECT_THROW(ref->label, MissingReference);
+    EXPECT_THROW((void)ref->label.size(), MissingReference);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsGameTime) {

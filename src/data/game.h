@@ -1,0 +1,34 @@
+#pragma once
+// What every game class sees of the engine. Game code speaks the engine's vocabulary, never SDL or files.
+#include "platform/base/datetime.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/core/binding.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/store/settings.h"
+
+using engine::Behaviour;
+using engine::Color;
+using engine::Component;
+using engine::Coroutine;
+using engine::DateTime;
+using engine::GameObject;
+using engine::Mathf::Clamp;
+using engine::NextFrame;
+using engine::Ref;
+using engine::Routine;
+using engine::SceneManager;
+using engine::Settings;
+using engine::Time;
+using engine::TimeSpan;
+using engine::Transform;
+using engine::TypeBuilder;
+using engine::Vector2;
+using engine::Vector3;
+using engine::WaitForSeconds;
+using engine::WaitForSecondsRealtime;
+using engine::WaitUntil;

@@ -1,0 +1,41 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The file system as the game sees it. Every failure is logged once with the path and reported through the
+// return value; nothing here throws.
+namespace engine {
+
+// True for an existing regular file (a folder of that name is not a file).
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+// The whole file as bytes. A missing file gives nullopt without a log line (callers test for it); any other
+// failure is logged.
+std::optional<std::string> ReadFile(const std::string& path);
+
+// Replaces the file so that, whenever the process dies, the target holds either the old or the new bytes in
+// full: a temporary file in the same folder is written and synced, renamed over the target, and the folder is
+// synced. An existing target keeps its permission bits. With ERROR given, a failure is described there
+// instead of being logged, for callers that retry and log once.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// "a" + "b" -> "a/b". An empty first part gives the second; an absolute second part wins, as the usual path
+// joins do.
+std::string JoinPath(std::string_view a, std::string_view b);
+
+// The path up to, not including, its last separator, ignoring trailing separators: "a/b/c" -> "a/b",
+// "/a" -> "/", "name" -> "".
+std::string ParentPath(std::string_view path);
+
+// Creates the folder and its missing parents; true when the folder exists afterwards.
+bool CreateDirectories(const std::string& path);
+
+// Renames, replacing an existing target. Falls back to copy and remove across file systems.
+bool MoveFile(const std::string& from, const std::string& to);
+
+// Removes a file; a missing file counts as removed.
+bool RemoveFile(const std::string& path);
+
+}  // namespace engine
