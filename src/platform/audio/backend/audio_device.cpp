@@ -1,0 +1,218 @@
+#include "platform/audio/backend/audio_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <utility>
+
+#include "platform/audio/backend/clip_file.h"
+#include "platform/base/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxChannels = 256;
+bool g_deviceOpen = false;  // SDL_mixer has one global output
+
+float Clamp01(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
+int MixVolume(float v) {
+    return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME));
+}
+
+const std::string kNoName;
+
+}  // namespace
+
+AudioDevice::AudioDevice(Mode mode) : mode_(mode) {
+    if (mode_ == Mode::Device) audible_ = OpenDevice();
+    channels_.resize(kInitialChannels);
+}
+
+bool AudioDevice::OpenDevice() {
+    if (g_deviceOpen) {
+        LogWarn("audio: the sound device is already open elsewhere; this one stays silent");
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        LogWarn(std::string("audio: no sound device (") + SDL_GetError() + "); the game runs silent");
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG);  // only OGG clips need it; a failure shows when one loads
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        LogWarn(std::string("audio: cannot open the sound device (") + Mix_GetError() +
+                "); the game runs silent");
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kInitialChannels);
+    g_deviceOpen = true;
+    LogInfo(std::string("audio: sound device open on driver ") + SDL_GetCurrentAudioDriver());
+    return true;
+}
+
+AudioDevice::~AudioDevice() {
+    if (!audible_) return;
+    Mix_HaltChannel(-1);
+    for (Clip& c : clips_) Mix_FreeChunk(c.chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_deviceOpen = false;
+}
+
+ClipHandle AudioDevice::LoadClip(const std::string& path, std::string* error) {
+    if (auto it = clipsByPath_.find(path); it != clipsByPath_.end()) return ClipHandle{it->second};
+    Clip clip;
+    clip.path = path;
+    clip.name = std::filesystem::path(path).stem().string();
+    std::string why;
+    if (audible_) {
+        clip.chunk = Mix_LoadWAV(path.c_str());
+        if (clip.chunk == nullptr) {
+            if (error) *error = "sound file " + path + ": " + Mix_GetError();
+            return {};
+        }
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency, &format, &channels);
+        const double bytesPerSecond = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+        clip.duration = bytesPerSecond > 0 ? clip.chunk->alen / bytesPerSecond : 0;
+    } else {
+        // Without a device the file is still checked, so a missing sound shows in tests too.
+        ClipFileInfo info;
+        if (!ReadClipFileInfo(path, info, why)) {
+            if (error) *error = why;
+            return {};
+        }
+        clip.duration = info.duration;
+    }
+    clips_.push_back(std::move(clip));
+    const auto id = static_cast<uint32_t>(clips_.size());
+    clipsByPath_.emplace(path, id);
+    return ClipHandle{id};
+}
+
+const std::string& AudioDevice::ClipName(ClipHandle clip) const {
+    return clip && clip.id <= clips_.size() ? clips_[clip.id - 1].name : kNoName;
+}
+
+double AudioDevice::ClipDuration(ClipHandle clip) const {
+    return clip && clip.id <= clips_.size() ? clips_[clip.id - 1].duration : 0.0;
+}
+
+bool AudioDevice::Sounding(int channel, const Voice& v) const {
+    if (v.id == 0) return false;
+    if (audible_) return Mix_Playing(channel) != 0;  // paused channels count as playing here
+    return v.loop || v.elapsed < clips_[v.clip - 1].duration;
+}
+
+int AudioDevice::FreeChannel() {
+    const int count = static_cast<int>(channels_.size());
+    for (int i = 0; i < count; ++i) {
+        if (!Sounding(i, channels_[i])) return i;
+    }
+    if (count >= kMaxChannels) return -1;
+    const int grown = std::min(count * 2, kMaxChannels);
+    if (audible_) Mix_AllocateChannels(grown);
+    channels_.resize(grown);
+    return count;
+}
+
+VoiceHandle AudioDevice::Play(ClipHandle clip, float volume, bool loop) {
+    if (!clip || clip.id > clips_.size()) return {};
+    const int ch = FreeChannel();
+    if (ch < 0) {
+        LogWarn("audio: all " + std::to_string(kMaxChannels) + " channels busy; " + ClipName(clip) +
+                " not played");
+        return {};
+    }
+    Voice& v = channels_[ch];
+    v = Voice{};
+    v.clip = clip.id;
+    v.volume = Clamp01(volume);
+    v.loop = loop;
+    if (audible_) {
+        Mix_Volume(ch, MixVolume(v.volume));
+        if (Mix_PlayChannel(ch, clips_[clip.id - 1].chunk, loop ? -1 : 0) < 0) {
+            LogWarn("audio: cannot play " + ClipName(clip) + ": " + Mix_GetError());
+            return {};
+        }
+    }
+    if (++serial_ == 0) ++serial_;  // 0 stays the empty handle
+    v.id = serial_;
+    if (recording_) played_.push_back(PlayRecord{ClipName(clip), v.volume, loop, time_});
+    return VoiceHandle{v.id};
+}
+
+AudioDevice::Voice* AudioDevice::Find(VoiceHandle voice) {
+    return const_cast<Voice*>(std::as_const(*this).Find(voice));
+}
+
+const AudioDevice::Voice* AudioDevice::Find(VoiceHandle voice) const {
+    if (!voice) return nullptr;
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        if (channels_[i].id == voice.id)
+            return Sounding(static_cast<int>(i), channels_[i]) ? &channels_[i] : nullptr;
+    }
+    return nullptr;
+}
+
+void AudioDevice::Stop(VoiceHandle voice) {
+    if (Voice* v = Find(voice)) {
+        if (audible_) Mix_HaltChannel(static_cast<int>(v - channels_.data()));
+        *v = Voice{};
+    }
+}
+
+void AudioDevice::Pause(VoiceHandle voice) {
+    if (Voice* v = Find(voice); v && !v->paused) {
+        if (audible_) Mix_Pause(static_cast<int>(v - channels_.data()));
+        v->paused = true;
+    }
+}
+
+void AudioDevice::Resume(VoiceHandle voice) {
+    if (Voice* v = Find(voice); v && v->paused) {
+        if (audible_) Mix_Resume(static_cast<int>(v - channels_.data()));
+        v->paused = false;
+    }
+}
+
+void AudioDevice::SetVolume(VoiceHandle voice, float volume) {
+    if (Voice* v = Find(voice)) {
+        v->volume = Clamp01(volume);
+        if (audible_) Mix_Volume(static_cast<int>(v - channels_.data()), MixVolume(v->volume));
+    }
+}
+
+bool AudioDevice::IsPlaying(VoiceHandle voice) const {
+    const Voice* v = Find(voice);
+    return v && !v->paused;
+}
+
+bool AudioDevice::IsPaused(VoiceHandle voice) const {
+    const Voice* v = Find(voice);
+    return v && v->paused;
+}
+
+void AudioDevice::StopAll() {
+    if (audible_) Mix_HaltChannel(-1);
+    std::fill(channels_.begin(), channels_.end(), Voice{});
+}
+
+void AudioDevice::Update(double dt) {
+    if (dt <= 0) return;
+    time_ += dt;
+    if (audible_) return;
+    for (Voice& v : channels_) {
+        if (v.id != 0 && !v.paused) v.elapsed += dt;
+    }
+}
+
+}  // namespace engine
