@@ -1,0 +1,5 @@
+#include "input_fixture.h"
+
+namespace inputtest {
+TM_REGISTER(TestRenderer)
+}
