@@ -26,6 +26,7 @@ const char* HelpText() {
   --level CITY:N         development start: open level N of a city (e.g. City1:1)
   --data-dir DIR         save folder (default $XDG_DATA_HOME/tallowmere)
   --content DIR          content folder (default: the packaged content)
+  --scenes DIR           also look for scenes in DIR (test scenes)
   --seed N               seed all randomness
   --dt SECONDS           fixed step of the headless loop (default 1/60)
   --script FILE          run a play-through script (headless), exit 1 on a failed expect
@@ -75,6 +76,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.dataDir = v;
         } else if (k == "--content") {
             if (!value(o.contentDir)) return std::nullopt;
+        } else if (k == "--scenes") {
+            if (!value(o.extraScenes)) return std::nullopt;
         } else if (k == "--script") {
             if (!value(o.script)) return std::nullopt;
         } else if (k == "--screenshot") {

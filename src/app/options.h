@@ -10,6 +10,7 @@ struct Options {
     std::string level;            // "City1:3": development start of a level
     std::optional<std::string> dataDir;
     std::string contentDir;
+    std::string extraScenes;      // another folder of scenes (tests)
     std::optional<unsigned long long> seed;
     double dt = 1.0 / 60.0;
     std::string script;

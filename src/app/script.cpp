@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/core/scene.h"
 #include "platform/core/world.h"
 
 namespace app {

@@ -1,0 +1,13 @@
+#pragma once
+// Starting the engine's modules in the right order, for the program, the tools and the tests.
+#include <string>
+
+namespace app {
+
+// Resets the world and installs every module's frame hooks (scenes, input, tweens, drawing,
+// interface, sound, settings flush). Call after Graphics::Init.
+void InstallPlatform();
+// A headless engine over a content folder: null drawing, silent sound, no save folder.
+void SetUpHeadlessPlatform(const std::string& contentDir);
+
+}  // namespace app
