@@ -1,0 +1,245 @@
+#include "platform/backend/text_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/base/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxPixelSize = 512;
+
+// Next code point of UTF-8 text; malformed bytes read as U+FFFD one byte at a time.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+        i++;
+        return 0xFFFD;
+    }
+    char32_t cp = len == 1 ? b : b & (0x7F >> len);
+    for (int k = 1; k < len; k++) {
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) {
+            i++;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+bool Provides(TTF_Font* f, char32_t cp) {
+    return TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)) != 0;
+}
+
+}  // namespace
+
+struct TextRenderer::Font {
+    std::filesystem::path file;
+    std::vector<unsigned char> bytes;
+    FontId fallback;
+    std::unordered_map<int, TTF_Font*> sizes;
+};
+
+std::filesystem::path FindSystemFont(std::string_view fileName) {
+    std::vector<std::filesystem::path> roots = {"/usr/share/fonts", "/usr/local/share/fonts"};
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        roots.emplace_back(std::filesystem::path(home) / ".local/share/fonts");
+        roots.emplace_back(std::filesystem::path(home) / ".fonts");
+    }
+    std::error_code ec;
+    for (const auto& root : roots) {
+        if (!std::filesystem::is_directory(root, ec)) continue;
+        for (auto it = std::filesystem::recursive_directory_iterator(
+                 root, std::filesystem::directory_options::skip_permission_denied, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->path().filename() == fileName && it->is_regular_file(ec)) return it->path();
+        }
+    }
+    return {};
+}
+
+TextRenderer::TextRenderer(RenderBackend& backend) : backend_(backend) {
+    ttfInit_ = TTF_Init() == 0;
+    if (!ttfInit_) LogError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [key, e] : entries_)
+        if (e.block.texture) backend_.DestroyTexture(e.block.texture);
+    for (auto& f : fonts_)
+        for (auto& [size, ttf] : f->sizes) TTF_CloseFont(ttf);
+    if (ttfInit_) TTF_Quit();
+}
+
+FontId TextRenderer::LoadFont(const std::filesystem::path& file, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "font " + file.string() + ": " + why;
+        return FontId{};
+    };
+    if (!ttfInit_) return fail("SDL_ttf is not available");
+    for (std::size_t i = 0; i < fonts_.size(); i++)
+        if (fonts_[i]->file == file) return FontId{static_cast<std::uint16_t>(i + 1)};
+    if (fonts_.size() >= 0xFFFF) return fail("too many fonts");
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return fail("cannot open the file");
+    auto font = std::make_unique<Font>();
+    font->file = file;
+    const std::streamoff length = in.tellg();
+    if (length <= 0) return fail("the file is empty");
+    font->bytes.resize(static_cast<std::size_t>(length));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(font->bytes.data()), length)) return fail("cannot read the file");
+    fonts_.push_back(std::move(font));
+    const FontId id{static_cast<std::uint16_t>(fonts_.size())};
+    // Open one size now so a file that is no font is an error here, not a blank text later.
+    if (!Sized(id, 16)) {
+        fonts_.pop_back();
+        return fail(std::string("not a usable font: ") + TTF_GetError());
+    }
+    return id;
+}
+
+void TextRenderer::SetFallback(FontId font, FontId fallback) {
+    if (font && font.value <= fonts_.size() && font != fallback) fonts_[font.value - 1]->fallback = fallback;
+}
+
+TTF_Font* TextRenderer::Sized(FontId font, int pixelSize) {
+    if (!font || font.value > fonts_.size()) return nullptr;
+    Font& f = *fonts_[font.value - 1];
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    if (auto it = f.sizes.find(pixelSize); it != f.sizes.end()) return it->second;
+    SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
+    TTF_Font* ttf = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    if (!ttf) return nullptr;
+    // Strings come in visual order (see the header): shape them left to right.
+    TTF_SetFontDirection(ttf, TTF_DIRECTION_LTR);
+    f.sizes.emplace(pixelSize, ttf);
+    return ttf;
+}
+
+FontId TextRenderer::Choose(FontId font, std::string_view text) {
+    if (!font || font.value > fonts_.size()) return font;
+    const FontId fallback = fonts_[font.value - 1]->fallback;
+    if (!fallback) return font;
+    TTF_Font* primary = Sized(font, 16);
+    TTF_Font* other = Sized(fallback, 16);
+    if (!primary || !other) return font;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t cp = NextCodePoint(text, i);
+        if (cp > 0x7F && !Provides(primary, cp) && Provides(other, cp)) return fallback;
+    }
+    return font;
+}
+
+TextRenderer::KeyView TextRenderer::MakeKey(std::string_view text, const TextStyle& s) {
+    return {text, s.font.value, static_cast<std::uint8_t>(s.align), std::clamp(s.pixelSize, 1, kMaxPixelSize),
+            std::max(0, s.wrapWidth)};
+}
+
+std::size_t TextRenderer::KeyHash::operator()(const KeyView& k) const noexcept {
+    std::size_t h = std::hash<std::string_view>{}(k.text);
+    const std::uint64_t rest = (std::uint64_t{k.font} << 48) ^ (std::uint64_t{k.align} << 40) ^
+                               (static_cast<std::uint64_t>(k.size) << 24) ^
+                               static_cast<std::uint64_t>(k.wrap);
+    return h ^ (rest * 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+}
+
+const TextBlock& TextRenderer::Render(std::string_view text, const TextStyle& style) {
+    const KeyView key = MakeKey(text, style);
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        hits_++;
+        return it->second.block;
+    }
+    Entry e;
+    e.lastUsed = frame_;
+    TTF_Font* font = Sized(Choose(style.font, text), key.size);
+    if (font && text.empty()) {
+        e.block.size = {0, TTF_FontHeight(font)};
+    } else if (font) {
+        const std::string s(text);
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* surface;
+        if (key.wrap > 0 || text.find('\n') != std::string_view::npos) {
+            TTF_SetFontWrappedAlign(font, style.align == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                          : style.align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                         : TTF_WRAPPED_ALIGN_LEFT);
+            surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, static_cast<Uint32>(key.wrap));
+        } else {
+            surface = TTF_RenderUTF8_Blended(font, s.c_str(), white);
+        }
+        rasterized_++;
+        if (surface) {
+            e.block.size = {surface->w, surface->h};
+            e.block.texture = backend_.CreateTexture(surface);
+            SDL_FreeSurface(surface);
+        } else {
+            LogWarn("cannot render text \"" + s + "\": " + TTF_GetError());
+        }
+    }
+    return entries_.emplace(Key{std::string(text), key.font, key.align, key.size, key.wrap}, e)
+        .first->second.block;
+}
+
+IntSize TextRenderer::MeasureText(std::string_view text, const TextStyle& style) {
+    if (auto it = entries_.find(MakeKey(text, style)); it != entries_.end()) return it->second.block.size;
+    if (style.wrapWidth <= 0 && text.find('\n') == std::string_view::npos) {
+        TTF_Font* font = Sized(Choose(style.font, text), style.pixelSize);
+        if (!font) return {};
+        if (text.empty()) return {0, TTF_FontHeight(font)};
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return {};
+        return {w, h};
+    }
+    // Wrapped text: the wrap rules live in SDL_ttf, so measure by rendering (and keep the result).
+    return Render(text, style).size;
+}
+
+int TextRenderer::LineHeight(FontId font, int pixelSize) {
+    TTF_Font* f = Sized(font, pixelSize);
+    return f ? TTF_FontLineSkip(f) : 0;
+}
+
+FloatRect TextRenderer::Place(IntSize size, FloatRect box, HAlign align, VAlign valign) {
+    const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+    float x = box.x, y = box.y;
+    if (align == HAlign::Center) x += (box.width - w) * 0.5f;
+    if (align == HAlign::Right) x += box.width - w;
+    if (valign == VAlign::Middle) y += (box.height - h) * 0.5f;
+    if (valign == VAlign::Bottom) y += box.height - h;
+    return {std::round(x), std::round(y), w, h};
+}
+
+void TextRenderer::Draw(std::string_view text, const TextStyle& style, FloatRect box, Color color,
+                        const std::optional<IntRect>& clip) {
+    const TextBlock& b = Render(text, style);
+    if (!b.texture || color.a <= 0.f) return;
+    backend_.DrawTexture(b.texture, Quad::FromRect(Place(b.size, box, style.align, style.valign)),
+                         {0, 0, 1, 1}, color, clip);
+}
+
+void TextRenderer::EndFrame() {
+    frame_++;
+    // A sweep every few frames is enough: eviction only bounds memory.
+    if (frame_ % 30 != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(0, maxUnused_))) {
+            if (it->second.block.texture) backend_.DestroyTexture(it->second.block.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "platform/backend/texture_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+namespace engine {
+
+TextureCache::TextureCache(RenderBackend& backend, std::filesystem::path spritesRoot)
+    : backend_(backend), root_(std::move(spritesRoot)) {}
+
+TextureCache::~TextureCache() {
+    Clear();
+}
+
+void TextureCache::Clear() {
+    for (auto& [key, tex] : entries_)
+        if (tex.texture) backend_.DestroyTexture(tex.texture);
+    entries_.clear();
+}
+
+std::string TextureCache::CheckPath(std::string_view path) {
+    const std::string quoted = "sprite path \"" + std::string(path) + "\"";
+    if (path.empty()) return "empty sprite path";
+    if (path.find('\\') != std::string_view::npos) return quoted + " must use '/' as separator";
+    const std::filesystem::path p{path};
+    if (p.is_absolute() || p.has_root_path()) return quoted + " is absolute: sprite paths are relative";
+    for (const auto& part : p)
+        if (part == "..") return quoted + " leaves the sprites folder";
+    return {};
+}
+
+const SpriteTexture& TextureCache::Load(std::string_view path, float scale) {
+    const int scaleKey = std::isfinite(scale) ? static_cast<int>(std::lround(scale * 1000.f)) : 0;
+    if (auto it = entries_.find(KeyView{path, scaleKey}); it != entries_.end()) return it->second;
+    SpriteTexture t = Read(path, scale);
+    return entries_.emplace(Key{std::string(path), scaleKey}, std::move(t)).first->second;
+}
+
+SpriteTexture TextureCache::Read(std::string_view path, float scale) {
+    SpriteTexture t;
+    if (std::string why = CheckPath(path); !why.empty()) {
+        t.error = std::move(why);
+        return t;
+    }
+    const std::string name = "sprite \"" + std::string(path) + "\"";
+    if (!(scale > 0.f) || !std::isfinite(scale)) {
+        t.error = name + ": scale must be positive";
+        return t;
+    }
+    std::error_code ec;
+    const std::filesystem::path file = root_ / std::filesystem::path(path);
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        t.error = name + " not found: " + file.string();
+        return t;
+    }
+    // A symbolic link out of the folder is refused like "..".
+    const auto canonRoot = std::filesystem::weakly_canonical(root_, ec);
+    const auto canonFile = std::filesystem::weakly_canonical(file, ec);
+    const auto rel = canonFile.lexically_relative(canonRoot);
+    if (ec || rel.empty() || *rel.begin() == "..") {
+        t.error = name + " leaves the sprites folder: " + file.string();
+        return t;
+    }
+
+    std::string ext = file.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".svg" && ext != ".png") {
+        t.error = name + ": only .svg and .png sprites are supported";
+        return t;
+    }
+
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) {
+        t.error = name + ": cannot open " + file.string() + ": " + SDL_GetError();
+        return t;
+    }
+    filesRead_++;
+    SDL_Surface* surface = ext == ".svg" ? IMG_LoadSVG_RW(rw) : IMG_LoadPNG_RW(rw);
+    if (surface) t.nativeSize = {surface->w, surface->h};
+    if (surface && ext == ".svg" && std::fabs(scale - 1.f) > 1e-3f) {
+        const int w = std::max(1, static_cast<int>(std::lround(surface->w * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(surface->h * scale)));
+        SDL_FreeSurface(surface);
+        SDL_RWseek(rw, 0, RW_SEEK_SET);
+        surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    }
+    SDL_RWclose(rw);
+    if (!surface) {
+        t.error = name + ": cannot read " + file.string() + ": " + IMG_GetError();
+        t.nativeSize = {};
+        return t;
+    }
+    t.size = {surface->w, surface->h};
+    t.texture = backend_.CreateTexture(surface);
+    SDL_FreeSurface(surface);
+    if (!t.texture) t.error = name + ": cannot create its texture";
+    return t;
+}
+
+}  // namespace engine
