@@ -20,6 +20,16 @@ Behaviour* FindReceiver(GameObject* g, const std::string& component, const std::
     return nullptr;
 }
 
+// The object argument a method takes: the referenced object itself, or its first component the
+// method accepts (a binding names objects; methods often take one of their components).
+Object* ObjectArgFor(const MethodInfo* m, GameObject* o) {
+    if (!o || !m || !m->acceptsObject) return o;
+    if (m->acceptsObject(o)) return o;
+    for (auto& c : o->components())
+        if (m->acceptsObject(c.get())) return c.get();
+    return nullptr;
+}
+
 bool ArgFits(ArgKind k, const MethodArg& a, bool objectArg) {
     switch (k) {
         case ArgKind::None: return std::holds_alternative<std::monostate>(a) && !objectArg;
@@ -46,8 +56,9 @@ bool MethodBinding::Invoke() const {
     }
     MethodArg a = arg;
     if (objectArg) {
-        GameObject* o = argObject.get();
-        a = static_cast<Object*>(o);
+        const MethodInfo* m = nullptr;
+        FindReceiver(g, component, method, &m);
+        a = ObjectArgFor(m, argObject.get());
     }
     bool ok = true;
     World::Guard(b, method.c_str(), [&] { ok = b->CallMethod(method, a); });
@@ -99,7 +110,12 @@ void FieldCodec<MethodBinding>::Load(MethodBinding& b, const Json& j, LoadContex
         c.Fail("no behaviour on '" + t.object->path() + "' has method '" + b.method + "'");
         return;
     }
-    if (!ArgFits(m->arg, b.arg, b.objectArg)) c.Fail("method '" + b.method + "' takes a different argument");
+    if (!ArgFits(m->arg, b.arg, b.objectArg)) {
+        c.Fail("method '" + b.method + "' takes a different argument");
+        return;
+    }
+    if (b.objectArg && !ObjectArgFor(m, b.argObject.get()))
+        c.Fail("'" + b.argObject->path() + "' is not what method '" + b.method + "' takes");
 }
 
 void FieldCodec<MethodBinding>::Copy(MethodBinding& d, const MethodBinding& s, CloneContext& c) {
