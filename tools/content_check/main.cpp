@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
         if (level != LogLevel::Info) problems.push_back("log: " + m);
     });
     app::SetUpHeadlessPlatform(content);
+#ifdef TM_GENERATED_DIR
+    Content::generatedDir = TM_GENERATED_DIR;  // sounds are made by the build
+#endif
     int files = 0;
     for (const std::string& name : Templates::Names()) {
         ++files;

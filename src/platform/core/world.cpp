@@ -459,7 +459,7 @@ void World::EnableBehaviour(Behaviour* b) {
     Guard(b, "OnEnable", [b] { b->OnEnable(); });
     if (b->alive() && !b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
-        startQueue_.push_back(b);
+        startQueue_.emplace_back(b->life(), b);
     }
 }
 
@@ -514,7 +514,6 @@ void World::DestroyComponentNow(Component* c) {
         CancelInvoke(b, nullptr);
         StopRoutines(b, nullptr);
         if (b->updateSlot_ < behaviours_.size() && behaviours_[b->updateSlot_] == b) behaviours_[b->updateSlot_] = nullptr;
-        std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
         needCompact_ = true;
     }
     c->life()->alive = false;
@@ -550,7 +549,6 @@ void World::DestroyObjectNow(GameObject* root) {
                 StopRoutines(b, nullptr);
                 if (b->updateSlot_ < behaviours_.size() && behaviours_[b->updateSlot_] == b)
                     behaviours_[b->updateSlot_] = nullptr;
-                std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
             }
             c->life()->alive = false;
         }
@@ -707,10 +705,10 @@ void World::RunRoutines() {
 void World::RunStarts() {
     // Starts queued by other Starts run in the same frame.
     while (!startQueue_.empty()) {
-        std::vector<Behaviour*> q;
-        q.swap(startQueue_);
-        for (Behaviour* b : q) {
-            if (!b) continue;
+        auto q = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& [life, b] : q) {
+            if (!life->alive) continue;  // destroyed by an earlier Start
             b->startQueued_ = false;
             if (b->started_ || !b->isActiveAndEnabled()) continue;
             b->started_ = true;

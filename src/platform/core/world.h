@@ -118,7 +118,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
-    std::vector<Behaviour*> startQueue_;
+    std::vector<std::pair<std::shared_ptr<LifeToken>, Behaviour*>> startQueue_;
     std::vector<std::pair<std::shared_ptr<LifeToken>, Object*>> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<InvokeEntry> invokes_;

@@ -180,3 +180,26 @@ TEST_F(LifecycleTest, FindFamily) {
 }
 
 }  // namespace
+
+namespace {
+
+class KillsInStart : public Behaviour {
+    TM_OBJECT(KillsInStart, Behaviour)
+    Ref<GameObject> victim;
+    void Start() override {
+        if (victim) DestroyImmediate(victim.get());
+    }
+};
+TM_REGISTER(KillsInStart)
+
+TEST_F(LifecycleTest, DestroyImmediateFromStartSkipsTheVictimsPendingStart) {
+    GameObject* a = GameObject::Create("a");
+    auto* k = a->AddComponent<KillsInStart>();
+    Recorder* v = MakeRecorder("v");
+    k->victim = v->gameObject();
+    Frames(2);
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "v:Start"), 0);
+    EXPECT_EQ(GameObject::Find("v"), nullptr);
+}
+
+}  // namespace

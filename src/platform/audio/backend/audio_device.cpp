@@ -206,6 +206,16 @@ void AudioDevice::StopAll() {
     std::fill(channels_.begin(), channels_.end(), Voice{});
 }
 
+std::vector<VoiceState> AudioDevice::Voices() const {
+    std::vector<VoiceState> r;
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        const Voice& v = channels_[i];
+        if (Sounding(static_cast<int>(i), v))
+            r.push_back({ClipName(ClipHandle{v.clip}), v.volume, v.loop, v.paused});
+    }
+    return r;
+}
+
 void AudioDevice::Update(double dt) {
     if (dt <= 0) return;
     time_ += dt;

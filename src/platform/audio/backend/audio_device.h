@@ -30,6 +30,14 @@ struct PlayRecord {
     double time = 0;  // device time (the sum of Update steps) when it started
 };
 
+// A voice sounding now (paused ones included), for tests and the script runner.
+struct VoiceState {
+    std::string clip;
+    float volume = 0;
+    bool loop = false;
+    bool paused = false;
+};
+
 // The one sound output of the program, over SDL_mixer. Open one per program. Headless it never
 // touches a device: voices are simulated and last exactly their clip's length of game-loop time
 // (advanced by Update). When a real device cannot be opened, the device says so in one log line
@@ -64,6 +72,8 @@ class AudioDevice {
     bool IsPlaying(VoiceHandle voice) const;
     bool IsPaused(VoiceHandle voice) const;
     void StopAll();
+    // Every voice that has started and not ended, in channel order.
+    std::vector<VoiceState> Voices() const;
 
     // Advances device time, and the simulated voices when not audible.
     void Update(double dt);
