@@ -377,9 +377,11 @@ void World::RegisterComponent(Component* c) {
     b->updateSlot_ = behaviours_.size();
     behaviours_.push_back(b);
     if (go->activeInHierarchy_) {
+        auto life = b->life();  // Awake may destroy its own object at once
+        auto goLife = go->life();
         b->awoken_ = true;
         Guard(b, "Awake", [b] { b->Awake(); });
-        if (b->alive() && b->enabled_ && go->activeInHierarchy_) EnableBehaviour(b);
+        if (life->alive && goLife->alive && b->enabled_ && go->activeInHierarchy_) EnableBehaviour(b);
     }
 }
 
@@ -423,11 +425,12 @@ void World::OnActiveChanged(GameObject* go) {
             for (size_t i = 0; i < g->components_.size() && life->alive; ++i) {
                 auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
                 if (!b || !g->activeInHierarchy_) continue;
+                auto blife = b->life();
                 if (!b->awoken_) {
                     b->awoken_ = true;
                     Guard(b, "Awake", [b] { b->Awake(); });
                 }
-                if (life->alive && b->enabled_ && g->activeInHierarchy_) EnableBehaviour(b);
+                if (life->alive && blife->alive && b->enabled_ && g->activeInHierarchy_) EnableBehaviour(b);
             }
         } else {
             for (size_t i = 0; i < g->components_.size() && life->alive; ++i) {
@@ -443,11 +446,12 @@ void World::OnActiveChanged(GameObject* go) {
 void World::OnEnabledChanged(Behaviour* b) {
     if (!b->gameObject()->activeInHierarchy_) return;
     if (b->enabled_) {
+        auto life = b->life();
         if (!b->awoken_) {
             b->awoken_ = true;
             Guard(b, "Awake", [b] { b->Awake(); });
         }
-        EnableBehaviour(b);
+        if (life->alive) EnableBehaviour(b);
     } else {
         DisableBehaviour(b);
     }
@@ -456,8 +460,9 @@ void World::OnEnabledChanged(Behaviour* b) {
 void World::EnableBehaviour(Behaviour* b) {
     if (b->enableCalled_) return;
     b->enableCalled_ = true;
+    auto life = b->life();  // OnEnable may destroy its own object at once
     Guard(b, "OnEnable", [b] { b->OnEnable(); });
-    if (b->alive() && !b->started_ && !b->startQueued_) {
+    if (life->alive && !b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
         startQueue_.emplace_back(b->life(), b);
     }
@@ -508,9 +513,10 @@ void World::DestroyComponentNow(Component* c) {
         return;
     }
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        auto life = b->life();
         DisableBehaviour(b);
-        if (b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
-        if (!b->alive()) return;
+        if (life->alive && b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
+        if (!life->alive) return;
         CancelInvoke(b, nullptr);
         StopRoutines(b, nullptr);
         if (b->updateSlot_ < behaviours_.size() && behaviours_[b->updateSlot_] == b) behaviours_[b->updateSlot_] = nullptr;
@@ -707,8 +713,9 @@ void World::RunStarts() {
     while (!startQueue_.empty()) {
         auto q = std::move(startQueue_);
         startQueue_.clear();
-        for (auto& [life, b] : q) {
-            if (!life->alive) continue;  // destroyed by an earlier Start
+        for (auto& entry : q) {
+            Behaviour* b = entry.second;
+            if (!entry.first->alive) continue;  // destroyed by an earlier Start
             b->startQueued_ = false;
             if (b->started_ || !b->isActiveAndEnabled()) continue;
             b->started_ = true;

@@ -203,3 +203,21 @@ TEST_F(LifecycleTest, DestroyImmediateFromStartSkipsTheVictimsPendingStart) {
 }
 
 }  // namespace
+
+namespace {
+
+class SelfDestructs : public Behaviour {
+    TM_OBJECT(SelfDestructs, Behaviour)
+    void Awake() override { DestroyImmediate(gameObject()); }
+};
+TM_REGISTER(SelfDestructs)
+
+TEST_F(LifecycleTest, AwakeMayDestroyItsOwnObjectAtOnce) {
+    GameObject* g = GameObject::Create("doomed");
+    Ref<GameObject> ref = g;
+    g->AddComponent<SelfDestructs>();  // must not touch the freed component afterwards
+    EXPECT_FALSE(ref);
+    Frames(1);
+}
+
+}  // namespace
