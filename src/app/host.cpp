@@ -23,6 +23,7 @@
 #include "platform/render/graphics.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
+#include "platform/ui/controls.h"
 
 namespace app {
 
@@ -83,7 +84,7 @@ bool Host::SetUp(std::string& error) {
         backend = std::move(sdl);
     }
     Graphics::Init(std::move(backend), Content::dir);
-    InstallPlatform();
+    InstallPlatform(opt_.headless);
     IntSize s = Graphics::backend().ScreenSize();
     Screen::width = s.width;
     Screen::height = s.height;
@@ -148,7 +149,7 @@ void Host::PumpEvents() {
                     World::Get().ApplicationPause(false);
                 }
                 break;
-            case EventType::TextInput: break;
+            case EventType::TextInput: UiInput::TypeText(e.text); break;
         }
     }
 }

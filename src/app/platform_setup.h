@@ -5,9 +5,9 @@
 namespace app {
 
 // Resets the world and installs every module's frame hooks (scenes, input, tweens, drawing,
-// interface, sound, settings flush). Call after Graphics::Init.
-void InstallPlatform();
-// A headless engine over a content folder: null drawing, silent sound, no save folder.
+// interface, animation, sound, toast, settings flush). Call after Graphics::Init.
+void InstallPlatform(bool headless = true);
+// A headless engine over a content folder: null drawing, silent sound.
 void SetUpHeadlessPlatform(const std::string& contentDir);
 
 }  // namespace app

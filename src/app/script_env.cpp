@@ -10,12 +10,15 @@
 #include "platform/input/physics.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
 
 namespace app {
 
 using namespace engine;
 
 std::optional<Vector2> ObjectScreenPoint(GameObject* g) {
+    if (Rect r; UiSystem::ScreenBounds(g, r)) return r.center();
     Camera* cam = Camera::main();
     if (auto* c = g->GetComponent<Collider2D>(); c && cam) {
         Vector3 s = cam->WorldToScreenPoint(Vector3(c->bounds().center()));
@@ -74,7 +77,7 @@ ScriptEnv MakeEngineScriptEnv(double dt, std::function<void()> frame) {
     };
     env.savePath = [](const std::string& f) { return SaveFolder::PathFor(f); };
     env.screenshot = [](const std::string&) { return false; };
-    env.typeText = [](const std::string&) {};
+    env.typeText = [](const std::string& t) { UiInput::TypeText(t); };
     env.ads = [](const std::string&) { return false; };
     env.network = [](const std::string&) { return false; };
     env.out = [](const std::string& l) { std::printf("%s\n", l.c_str()); };

@@ -7,6 +7,8 @@
 #include "app/script.h"
 #include "app/script_env.h"
 #include "platform/base/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/camera.h"
 #include "platform/input/physics.h"

@@ -4,6 +4,7 @@
 
 #include "platform/core/colored.h"
 #include "platform/render/graphics.h"
+#include "platform/render/sprite_target.h"
 #include "platform/ui/canvas.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ class Graphic : public Behaviour, public IColored {
     Color tint_ = Color::white();
 };
 
-class Image : public Graphic {
+class Image : public Graphic, public ISpriteTarget {
     TM_OBJECT(Image, Graphic)
     enum class Type { Simple = 0, Filled = 1 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
@@ -54,6 +55,8 @@ class Image : public Graphic {
     void SetFillAmount(float f);
     // The element takes the sprite's size in pixels.
     void SetNativeSize();
+    void SetSprite(const Sprite& s) override { sprite = s; }
+    const Sprite& GetSprite() const override { return sprite; }
 
     void Draw(const UiDrawContext& ctx) override;
 
