@@ -1,11 +1,14 @@
 #include "app/host.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "app/platform_setup.h"
 #include "app/script_env.h"
+#include "kitchen/dev_start.h"
+#include "platform/store/content_text.h"
 #include "platform/backend/null_backend.h"
 #include "platform/backend/sdl_backend.h"
 #include "platform/base/datetime.h"
@@ -89,6 +92,7 @@ bool Host::SetUp(std::string& error) {
     Screen::width = s.width;
     Screen::height = s.height;
 
+    if (!opt_.level.empty()) return StartLevel(error);
     std::string first = opt_.scene;
     if (first.empty()) {
         auto& build = SceneManager::BuildList();
@@ -102,6 +106,32 @@ bool Host::SetUp(std::string& error) {
         SceneManager::LoadNow(first);
     } catch (const ContentError& e) {
         error = e.what();
+        return false;
+    }
+    return true;
+}
+
+// --level CITY:N: what the launcher would have left alive, then the level as the store would open it.
+bool Host::StartLevel(std::string& error) {
+    size_t colon = opt_.level.find(':');
+    int n = 0;
+    if (colon == std::string::npos ||
+        std::from_chars(opt_.level.data() + colon + 1, opt_.level.data() + opt_.level.size(), n).ec != std::errc()) {
+        error = "--level needs CITY:N, e.g. City1:1";
+        return false;
+    }
+    try {
+        if (auto text = ReadContentText("project.json", Content::dir)) {
+            Json j = Json::parse(*text, nullptr, true, true);
+            if (j.contains("persistent"))
+                for (auto& name : j["persistent"]) Instantiate(Templates::Get(name.get<std::string>()));
+        }
+    } catch (const std::exception& e) {
+        error = Content::dir + "/project.json: " + e.what();
+        return false;
+    }
+    if (!StartLevelForDevelopment(opt_.level.substr(0, colon), n)) {
+        error = "no level " + opt_.level;
         return false;
     }
     return true;

@@ -19,6 +19,7 @@ public:
 
 private:
     bool SetUp(std::string& error);
+    bool StartLevel(std::string& error);
     void Frame(double dt);
     void PumpEvents();
     void Shutdown();

@@ -2,6 +2,7 @@
 // What every game class sees of the engine. Game code speaks the engine's vocabulary, never SDL or files.
 #include "platform/base/datetime.h"
 #include "platform/base/log.h"
+#include "platform/audio/audio_source.h"
 #include "platform/base/random.h"
 #include "platform/core/binding.h"
 #include "platform/core/gameobject.h"
@@ -11,7 +12,12 @@
 #include "platform/core/world.h"
 #include "platform/store/settings.h"
 
+using engine::AudioClip;
+using engine::AudioSource;
 using engine::Behaviour;
+using engine::LogError;
+using engine::LogInfo;
+using engine::LogWarn;
 using engine::Color;
 using engine::Component;
 using engine::Coroutine;

@@ -165,6 +165,7 @@ class GameObject final : public Object {
     int sceneId() const { return sceneId_; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Null when the type cannot be added, or when the new component's Awake destroyed it.
     Component* AddComponent(const TypeInfo& t);
     template <class T>
     T* AddComponent() {

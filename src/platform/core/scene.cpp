@@ -34,8 +34,9 @@ ContentError::ContentError(const std::vector<std::string>& l) : std::runtime_err
 
 std::string Content::ScenePath(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return "";
-    std::vector<std::string> dirs{dir + "/scenes"};
-    dirs.insert(dirs.end(), sceneDirs.begin(), sceneDirs.end());
+    // Extra folders (tests) come first, so a test scene can stand in for a game scene of the same name.
+    std::vector<std::string> dirs = sceneDirs;
+    dirs.push_back(dir + "/scenes");
     for (auto& d : dirs) {
         std::string p = d + "/" + name + ".json";
         if (fs::exists(p)) return p;

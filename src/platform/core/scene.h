@@ -20,7 +20,7 @@ public:
 struct Content {
     static inline std::string dir = "content";
     static inline std::string generatedDir;            // build-time content (sounds)
-    static inline std::vector<std::string> sceneDirs;  // extra folders searched for scenes (tests)
+    static inline std::vector<std::string> sceneDirs;  // folders searched for scenes before content (tests)
     static std::string ScenePath(const std::string& name);   // "" when not found
     static std::string PrefabPath(const std::string& name);
 };

@@ -236,7 +236,11 @@ Component* GameObject::AddComponent(const TypeInfo& t) {
     c->go_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
-    if (registered_) World::Get().RegisterComponent(raw);
+    if (registered_) {
+        auto life = raw->life();
+        World::Get().RegisterComponent(raw);
+        if (!life->alive) return nullptr;  // its Awake destroyed it
+    }
     return raw;
 }
 
@@ -422,7 +426,7 @@ void World::OnActiveChanged(GameObject* go) {
     for (auto& [life, g] : list) {
         if (!life->alive) continue;
         if (g->activeInHierarchy_) {
-            for (size_t i = 0; i < g->components_.size() && life->alive; ++i) {
+            for (size_t i = 0; life->alive && i < g->components_.size(); ++i) {
                 auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
                 if (!b || !g->activeInHierarchy_) continue;
                 auto blife = b->life();
@@ -433,7 +437,7 @@ void World::OnActiveChanged(GameObject* go) {
                 if (life->alive && blife->alive && b->enabled_ && g->activeInHierarchy_) EnableBehaviour(b);
             }
         } else {
-            for (size_t i = 0; i < g->components_.size() && life->alive; ++i) {
+            for (size_t i = 0; life->alive && i < g->components_.size(); ++i) {
                 auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
                 if (!b) continue;
                 DisableBehaviour(b);

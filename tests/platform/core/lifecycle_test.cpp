@@ -218,6 +218,15 @@ TEST_F(LifecycleTest, AwakeMayDestroyItsOwnObjectAtOnce) {
     g->AddComponent<SelfDestructs>();  // must not touch the freed component afterwards
     EXPECT_FALSE(ref);
     Frames(1);
+    // The same on activation, with another component after it.
+    GameObject* h = GameObject::Create("doomed too");
+    h->SetActive(false);
+    h->AddComponent<SelfDestructs>();
+    h->AddComponent<Recorder>();
+    Ref<GameObject> href = h;
+    h->SetActive(true);
+    EXPECT_FALSE(href);
+    Frames(1);
 }
 
 }  // namespace

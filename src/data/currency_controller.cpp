@@ -1,0 +1,153 @@
+#include "data/currency_controller.h"
+
+#include "data/achivement_controller.h"
+#include "data/my_constants.h"
+#include "data/save_values.h"
+#include "data/selection_files_controller.h"
+#include "data/settings_keys.h"
+#include "platform/store/savedoc.h"
+
+TM_REGISTER(ExperienceDetail)
+TM_REGISTER(CurrencyController)
+
+void ExperienceDetail::Describe(TypeBuilder<ExperienceDetail>& t) {
+    t.field("RewardedCoins", &ExperienceDetail::RewardedCoins)
+        .field("RewardedGems", &ExperienceDetail::RewardedGems);
+}
+
+void CurrencyController::Describe(TypeBuilder<CurrencyController>& t) {
+    t.field("totalcurrency", &CurrencyController::totalcurrency)
+        .field("totalgems", &CurrencyController::totalgems)
+        .field("CurrentExperienceLevel", &CurrencyController::CurrentExperienceLevel)
+        .field("TargetExperienceLevel", &CurrencyController::TargetExperienceLevel)
+        .field("ExperienceLevel", &CurrencyController::ExperienceLevel)
+        .field("totalxp", &CurrencyController::totalxp)
+        .field("_selectionfilecontroller", &CurrencyController::_selectionfilecontroller)
+        .field("Filename", &CurrencyController::Filename)
+        .method("UpdateCurrency", &CurrencyController::UpdateCurrency)
+        .method("UpdateGems", &CurrencyController::UpdateGems)
+        .method("Updatexp", &CurrencyController::Updatexp)
+        .method("SpendGems", &CurrencyController::SpendGems)
+        .method("SaveDetails", &CurrencyController::SaveDetails)
+        .method("LoadDetails", &CurrencyController::LoadDetails)
+        .method("Reset", &CurrencyController::Reset);
+}
+
+// Published and loaded on waking, so every other component's Start sees the balances and the level.
+void CurrencyController::Awake() {
+    _currencyController = this;
+    CurrentExperienceLevel = 0;
+    LoadDetails();
+}
+
+std::string CurrencyController::filePath() const {
+    return MyConstants::pathForDocumentsFile(Filename);
+}
+
+void CurrencyController::UpdateCurrency(int coins) {
+    totalcurrency += coins;
+    SaveDetails();
+    LoadDetails();
+}
+
+void CurrencyController::UpdateGems(int gems) {
+    totalgems += gems;
+    SaveDetails();
+    LoadDetails();
+}
+
+void CurrencyController::Updatexp(int xp) {
+    SetTotalxp(totalxp + xp);
+    SaveDetails();
+    LoadDetails();
+}
+
+void CurrencyController::UpdateCoinxP(int coins, int xp) {
+    SetTotalxp(totalxp + xp);
+    totalcurrency += coins;
+    SaveDetails();
+    LoadDetails();
+}
+
+void CurrencyController::SpendGems(int gems) {
+    totalgems -= gems;
+    if (AchivementController* a = AchivementController::_achivementController;
+        a && !a->CheckStatus(11, "gems spent"))
+        a->IncreaseTaskCountByGivenAmount(11, "gems spent", gems);
+    SaveDetails();
+    LoadDetails();
+}
+
+void CurrencyController::SetTotalxp(int value) {
+    totalxp = value;
+    Settings::SetInt(Keys::TotalXp, value);
+    if (totalxp < TargetExperienceLevel) return;
+
+    const int level = CurrentExperienceLevel;
+    totalxp -= TargetExperienceLevel;
+    // The rewards go to the published instance (the one the screens show).
+    CurrencyController* bank = _currencyController ? _currencyController.get() : this;
+    bank->totalcurrency += LevelUpCoins(level);
+    bank->totalgems += LevelUpGems(level);
+    TargetExperienceLevel += TargetStep(level);
+    CurrentExperienceLevel = level + 1;
+    SaveDetails();
+    LevelUP();
+}
+
+void CurrencyController::LevelUP() {
+    if (AchivementController* a = AchivementController::_achivementController) {
+        if (CurrentExperienceLevel == 10 && !a->CheckStatus(13, "experience level 10"))
+            a->IncreaseTaskCount(13, "experience level 10");
+        if (CurrentExperienceLevel == 20 && !a->CheckStatus(29, "experience level 20"))
+            a->IncreaseTaskCount(29, "experience level 20");
+    }
+    const std::string scene = SceneManager::GetActiveScene().name;
+    if (scene == MyConstants::CurrentWorld + "Store") {
+        // The store screen reloads its figures: StoreScreenManager._storeScreenManager.loadData().
+    } else if (scene == "Selection" && _selectionfilecontroller) {
+        _selectionfilecontroller->LoadDetails();
+    }
+}
+
+void CurrencyController::SaveDetails() {
+    pugi::xml_document doc = engine::NewSaveDocument();
+    engine::AppendTime(doc);
+    pugi::xml_node c = doc.document_element().append_child("Currency");
+    savevalues::AddAttr(c, "TargetExperienceLevel", TargetExperienceLevel);
+    savevalues::AddAttr(c, "TotalCurrency", totalcurrency);
+    savevalues::AddAttr(c, "TotalGems", totalgems);
+    savevalues::AddAttr(c, "CurrentExperienceLevel", CurrentExperienceLevel);
+    Settings::SetInt(Keys::TotalXp, totalxp);
+    engine::SaveSaveDocument(filePath(), doc);
+}
+
+void CurrencyController::LoadDetails() {
+    const std::string file = filePath();
+    std::optional<pugi::xml_document> doc = engine::LoadSaveDocument(file);
+    if (!doc) {  // missing, or damaged and moved aside: start from the values in memory
+        SaveDetails();
+        doc = engine::LoadSaveDocument(file);
+        if (!doc) return;
+    }
+    for (pugi::xml_node n : doc->document_element().children()) {
+        if (std::string_view(n.name()) != "Currency") continue;
+        savevalues::ReadInt(n, "TargetExperienceLevel", TargetExperienceLevel, file);
+        savevalues::ReadInt(n, "TotalCurrency", totalcurrency, file);
+        savevalues::ReadInt(n, "TotalGems", totalgems, file);
+        savevalues::ReadInt(n, "CurrentExperienceLevel", CurrentExperienceLevel, file);
+        SetTotalxp(Settings::GetInt(Keys::TotalXp));
+    }
+}
+
+void CurrencyController::Reset() {
+    SetTotalxp(0);
+    totalcurrency = totalgems = CurrentExperienceLevel = 0;
+    TargetExperienceLevel = 50;
+    SaveDetails();
+}
+
+const ExperienceDetail* CurrencyController::RewardFor(int level) const {
+    if (level < 0 || level >= static_cast<int>(ExperienceLevel.size())) return nullptr;
+    return &ExperienceLevel[static_cast<size_t>(level)];
+}

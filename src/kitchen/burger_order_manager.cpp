@@ -1,0 +1,148 @@
+#include "kitchen/burger_order_manager.h"
+
+#include "data/data_controller.h"
+#include "data/my_constants.h"
+#include "kitchen/burger_game_manager.h"
+#include "kitchen/customer_order_controller.h"
+#include "kitchen/game_manager.h"
+#include "kitchen/gameplay_tutorial.h"
+#include "kitchen/ingredient_detail.h"
+#include "platform/core/renderer.h"
+#include "platform/input/physics.h"
+#include "platform/tween/tween.h"
+#include "shell/ui_controller.h"
+
+using engine::EaseType;
+using engine::TweenArgs;
+using engine::Tweens;
+
+namespace {
+int OrderOf(const _IngredientDetail* item) {
+    auto* r = item ? item->gameObject()->GetComponent<engine::Renderer>() : nullptr;
+    return r ? r->sortingOrder : 0;
+}
+void MoveUp(_IngredientDetail* item, float dy) {
+    if (item)
+        Tweens::MoveAdd(item->gameObject(), Vector3(0, dy, 0),
+                        TweenArgs::Over(0.07f).Easing(EaseType::linear).Local());
+}
+}  // namespace
+
+void BurgerOrderManager::Start() {
+    if (!_gameManager) _gameManager = engine::FindObjectOfType<_GameManager>();
+    if (!tutorial) tutorial = engine::FindObjectOfType<_GamePlayTutorial>();
+    initialpos = transform()->localPosition;
+    oldscale = transform()->localScale;
+}
+
+void BurgerOrderManager::Update() {
+    UIcontroller* ui = UIcontroller::_uiController.get();
+    if ((ui && ui->GamePause) || TutorialActive() || CantGoInBin) return;
+    if (singletap) {
+        if (tapcount == 2 && tapTimer < 1) {
+            tapTimer = 0.5f;
+            tapcount = 0;
+            singletap = false;
+            if (!serving) GotoBin();
+            return;
+        }
+        if (tapcount == 1 && tapTimer < 1) {
+            tapTimer += Time::deltaTime;
+            return;
+        }
+    }
+    tapcount = 0;
+    singletap = false;
+    tapTimer = 0.5f;
+}
+
+void BurgerOrderManager::OnServingExtraWork() {
+    FastFoodDataController* stats = FastFoodDataController::_fastFoodDataController.get();
+    if (!ishamburger && !isSausage) return;
+    if (!stats) {
+        LogWarn(path() + ": no burger statistics in the scene; the serving is not counted");
+        return;
+    }
+    if (ishamburger) {
+        stats->count2 += 1;
+        Settings::SetInt(MyConstants::CurrentWorld + "Count2", stats->count2);
+    } else {
+        stats->count3 += 1;
+        Settings::SetInt(MyConstants::CurrentWorld + "Count3", stats->count3);
+    }
+}
+
+void BurgerOrderManager::FlyOnServe(int id) {
+    if (!_gameManager || id < 0 || id >= static_cast<int>(_gameManager->Activecustomers.size()) ||
+        !_gameManager->Activecustomers[static_cast<size_t>(id)]) {
+        LogWarn(path() + ": served customer " + std::to_string(id) + " is not seated; no flight");
+        return;
+    }
+    Vector3 h = transform()->position();
+    Vector3 c = _gameManager->Activecustomers[static_cast<size_t>(id)]->transform()->position();
+    Tweens::ScaleTo(gameObject(), Vector3::one(),
+                    TweenArgs::Over(0.1f).Delay(0.2f).Easing(EaseType::easeOutQuint).Local());
+    Vector3 mid((h.x + c.x - 1.5f) / 2, 2.5f + (h.y + c.y) / 2, 1);
+    Vector3 end(c.x - 1.5f, c.y + 3, 1);
+    Tweens::MoveToPath(gameObject(), {h, mid, end}, TweenArgs::Over(0.3f).Easing(EaseType::easeInOutBounce));
+}
+
+void BurgerOrderManager::AddIngredient(_IngredientDetail* ingredient) {
+    bool wasEmpty = isEmpty;
+    OrderManager::AddIngredient(ingredient);
+    if (wasEmpty) return;
+    if (isbun)
+        StartCoroutine(BunAnim());
+    else
+        StartCoroutine(BunAnim2(ingredient));
+}
+
+void BurgerOrderManager::SetColliderEnabled(bool on) {
+    if (auto* c = GetComponent<engine::Collider2D>()) c->SetEnabled(on);
+}
+
+Routine BurgerOrderManager::BunAnim() {
+    if (!isbun || isEmpty || animRunning) {
+        animRunning = false;
+        co_return;
+    }
+    animRunning = true;
+    SetColliderEnabled(false);
+    size_t n = Ingredients.size();
+    for (size_t k = 1; k < n; ++k) {
+        float kk = static_cast<float>(k);
+        MoveUp(Ingredients[k], 0.17f + static_cast<float>(OrderOf(Ingredients[k])) / 50.f - kk / 100.f);
+    }
+    co_await WaitForSeconds(0.1f);
+    n = std::min(n, Ingredients.size());
+    for (size_t k = 1; k < n; ++k) {
+        float o = static_cast<float>(OrderOf(Ingredients[k])) / 50.f;
+        float kk = static_cast<float>(k);
+        MoveUp(Ingredients[k], k == 1 ? -0.06f - (o - 0.01f) : -0.17f - (o - kk / 100.f));
+    }
+    co_await WaitForSeconds(0.1f);
+    SetColliderEnabled(true);
+    animRunning = false;
+}
+
+Routine BurgerOrderManager::BunAnim2(Ref<_IngredientDetail> item) {
+    SetColliderEnabled(false);
+    MoveUp(item, 0.08f);
+    co_await WaitForSeconds(0.09f);
+    MoveUp(item, -0.08f);
+    co_await WaitForSeconds(0.1f);
+    SetColliderEnabled(true);
+}
+
+void BurgerOrderManager::Describe(TypeBuilder<BurgerOrderManager>& t) {
+    using B = BurgerOrderManager;
+    t.field("isbun", &B::isbun)
+        .field("ishamburger", &B::ishamburger)
+        .field("isSausage", &B::isSausage)
+        .field("isCola", &B::isCola)
+        .field("animRunning", &B::animRunning)
+        .field("_BurgergameManager", &B::_BurgergameManager)
+        .field("tutorialchecked", &B::tutorialchecked)
+        .method("BunAnim", &B::BunAnim);
+}
+TM_REGISTER(BurgerOrderManager)

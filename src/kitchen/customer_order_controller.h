@@ -1,0 +1,155 @@
+#pragma once
+// A customer: takes an order from the level list, shows it in its seat's bubble, walks in, is served item
+// by item from the plates, decides the tip and leaves (dropping coins for what it was served).
+#include <array>
+#include <string>
+#include <vector>
+
+#include "data/game.h"
+#include "platform/audio/audio.h"
+#include "platform/render/graphics.h"
+
+namespace engine {
+class Image;
+class Animation;
+class Animator;
+class AudioSource;
+}  // namespace engine
+class _GameManager;
+class _GamePlayTutorial;
+class BurgerGameManager;
+class _IngredientDetail;
+
+class _CustomerOrderController : public Behaviour {
+    TM_OBJECT(_CustomerOrderController, Behaviour)
+    Ref<GameObject> bar;         // the seat's patience bar (set by the spawner)
+    Ref<GameObject> coinPrefab;  // coins left on the seat
+    Ref<GameObject> tick;        // put on a served order
+    float scale = 1;
+    Ref<engine::AudioSource> MyHappySound;
+    std::vector<engine::AudioClip> happySounds;
+    float _tipMultiple = 0;
+    float CustomerPatience = 0;  // seconds
+    Vector3 position;            // y: the height at which it walks and sits
+    bool isleaving = false;
+    bool nearleave = false;
+    int slotNo = 0;
+    bool CupcakeActive = false;
+    Ref<GameObject> grid;
+    Ref<GameObject> cupcakePopup;
+    std::array<Ref<Transform>, 3> Orders;  // the bubble's order slots; none once served
+    std::array<bool, 3> served{};
+    int currentOrders = 0;
+    int remainingOrders = 0;
+    Ref<GameObject> popUp;  // the seat's order bubble (set by the spawner)
+
+  private:
+    Ref<engine::Animation> xpAnim;
+
+  public:
+    int id = 0;  // index of its template in the manager's CustomersPrefab
+    bool hasTip = false;
+    bool angry = false, frustrate = false, happy = false, idle = true;
+    int randomDirection = 0;  // 0 walks towards +x, 1 towards -x
+
+  private:
+    float speed = 6;
+    float moveOutSpeed = 6;
+
+  public:
+    bool isOnSeat = false;
+
+  private:
+    float timeVarience = 0;
+    Vector3 initialpos;
+
+  public:
+    int cost = 0;  // coins it pays: products served plus the tip
+    Ref<_GameManager> _gameManager;
+
+  private:
+    int CloseOrderid = 0;
+
+  public:
+    Ref<_GamePlayTutorial> tutorial;
+    bool isCelebrity = false, isSmelly = false;
+    bool isSpecial = false;
+    int UnlockAt = 0;
+    int TutorialId = 0;
+    float CONSTANT_CUSTOMER_PATIENCE = 35;
+
+  protected:
+    Ref<engine::Image> _patienceBar;
+    float t = 0;             // patience used: 0 at arrival, 1 when exhausted
+    float threshold = 0.7f;  // angry from here on
+
+  public:
+    Vector3 coinPosition;
+
+  protected:
+    float barAmount = 1;
+
+  public:
+    engine::Sprite yellowbar, greenbar, redbar;
+    Ref<engine::Animator> CharacterAnimator;
+    bool FastFoodCostumer = false;
+    Ref<BurgerGameManager> _BGM;
+    bool BakeryCostumer = false, SportsCostumer = false;
+
+  private:
+    bool Walk_TrigerSet = false;
+
+  public:
+    // Virtual operations, in the family's slot order.
+    virtual void go();                               // the spawner placed it on seat slotNo
+    virtual void Give_Tips() {}                      // each restaurant's tip
+    virtual void Check_ForSpecialCustomers(bool) {}  // the burger restaurant's specials
+
+    // Whether a pending order matches the plate; with Toserve, serves the first that does.
+    bool OrderMatch(const std::vector<Ref<_IngredientDetail>>& order, bool Toserve);
+    void Leave();
+    void closeOrder();
+    void resetTrigger();
+    void Leave_Walk_Animation();
+    // Patience used (0 to 1) and the bar's fill; read by tests and the level end.
+    float PatienceUsed() const { return t; }
+    void SetPatienceUsed(float v) { t = v; }
+
+    static void Describe(TypeBuilder<_CustomerOrderController>& t);
+
+  protected:
+    bool Flagged() const { return FastFoodCostumer || BakeryCostumer || SportsCostumer; }
+    void Trigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    virtual void Resetalltrigers() {}
+    // The patience bar's fill, guarded for a customer without a bar.
+    float BarFill() const;
+    void AddBarFill(float d);
+    void SetBarSprite(const engine::Sprite& s);
+    // The leave routine (the walk-out included); started by Leave and by the level end.
+    Routine LeaveRoutine();
+    Coroutine leaveRoutine_{};
+
+  private:
+    Routine WalkIn();
+};
+
+// Moves the customer's sprites between sorting layers.
+class LayerManager : public Behaviour {
+    TM_OBJECT(LayerManager, Behaviour)
+    Ref<Transform> root;
+    std::string layerName = "Layer1";
+
+    void Start() override;
+    static void MoveToLayer(Transform* root, const std::string& layer);
+    static void Describe(TypeBuilder<LayerManager>& t);
+};
+
+// Random idle animations, fired by animation events of the idle clip.
+class _AnimatorController : public Behaviour {
+    TM_OBJECT(_AnimatorController, Behaviour)
+    int Number_of_idle_animation = 1;
+
+    void SetTrigger();
+    static void Describe(TypeBuilder<_AnimatorController>& t);
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Development start: sets the level choice as the store's level list would and opens the level scene.
+#include <string>
+
+// City "City1".."City4" and a 1-based level; false (with a log line) for an unknown city or level.
+// Loads the scene at the end of the frame.
+bool StartLevelForDevelopment(const std::string& city, int level);
+// The level's target from content/levels/CITY.json (the table the store's level list reads); 0 with a log
+// line when the file or the level is missing.
+int LevelTarget(const std::string& city, int level);
+// Levels open in the city, from its saved play statistics (created with defaults when missing).
+int OpenLevelCount(const std::string& city);
+// The level scene of a city ("BurgerGamePlay" for "City1"), "" when unknown.
+std::string LevelSceneOf(const std::string& city);

@@ -1,0 +1,205 @@
+#pragma once
+// The level manager: seats, the customer pool and spawning, the level's coins and stars, the level end and
+// its rewards. One restaurant subclass per level scene overrides the virtual operations.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/game.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+
+class _CustomerOrderController;
+class _GamePlayTutorial;
+class customerOrderArray;
+class AchivementTimerTaskController;
+struct LevelDetail;
+
+class _GameManager : public Behaviour {
+    TM_OBJECT(_GameManager, Behaviour)
+
+    std::vector<Ref<Transform>> Holders;
+    std::vector<Ref<GameObject>> popups;
+    std::vector<Ref<GameObject>> bars;
+    std::vector<Ref<GameObject>> orderticks;
+    std::vector<bool> slots;
+    bool cancreatecustomer = true;
+    bool isLastCustomer = false;
+    Ref<GameObject> CoinPop;
+    int noOfCustomer = 0;
+    int customerLeft = 0;
+    int customerServed = 0;
+    int customerLeave = 0;
+    Ref<GameObject> trans;
+    Ref<GameObject> WonPopup;
+    Ref<GameObject> BigStar1, BigStar2, BigStar3;
+    Ref<GameObject> confetti;
+    Ref<GameObject> levelupPopup;
+    Ref<GameObject> starBand1, starBand2, starBand3;
+    Ref<GameObject> loading;
+    Ref<engine::Text> totalXpText;
+    Ref<engine::Text> LevelupCoins, experience_No, LevelupGem;
+    Ref<engine::Text> CurrentLevelxp, Targetxp;
+    Ref<engine::Text> totalCoinsText;
+    Ref<engine::Text> levelstatus;
+    Ref<engine::Text> currentLevel;
+    Ref<engine::Text> targetCoinsTextPop;
+    Ref<engine::Text> levelcomplete_earningText, levelComplete_tips, levelComplete_bonus,
+        levelComplete_customerserved, levelComplete_customerlost, levelComplete_earnedNow;
+    Ref<engine::Text> levelComplete_currentBalance;
+    Ref<engine::Text> totalCustomer;
+    std::vector<Ref<GameObject>> SpTutorial;
+    Ref<GameObject> startPopUp;
+    Ref<GameObject> dustbin;
+    Ref<GameObject> coinspos, coinsprefab;
+    Ref<GameObject> star1, star2, star3;
+    Ref<GameObject> achivementBtn;
+    Ref<GameObject> taskTutorial;
+    Ref<engine::Button> nextbtn, restartbtn, achivemnt_button_winPopUp;
+    engine::Sprite dustbinOpen, dusbinclose;
+    bool EndGame = false;
+    Ref<engine::Image> totalcoinsbar;
+    Ref<engine::Image> totalxpbar;
+    float tip = 0;
+
+  protected:
+    int levelno = 0;
+    int Achivement_No = 0;
+
+  private:
+    int totalcoins = 0;
+
+  public:
+    int thirdStarPos = 0;
+    Ref<GameObject> TickPartical;
+    Ref<GameObject> coins2xButton, coins2xButton_Parent;
+    Ref<engine::Animator> PopUpAnimator;
+    std::vector<Ref<GameObject>> CustomersPrefab;
+    std::vector<Ref<GameObject>> SpecialCustomers;
+    std::vector<Ref<GameObject>> customers;                      // the spawn pool
+    std::vector<Ref<_CustomerOrderController>> Activecustomers;  // seated, in order of arrival
+
+  private:
+    bool normalGameplay = false;
+
+  public:
+    int TargetCoins = 0;
+    bool hasburn = false;
+    Ref<engine::Text> bintext;
+    bool star1got = false, star2got = false, star3got = false;
+    Ref<AchivementTimerTaskController> CustomerFastServingTimer;
+    Ref<customerOrderArray> levelInfo;
+    Ref<GameObject> coinsParticle;
+    Ref<_GamePlayTutorial> tutorial;
+
+  private:
+    bool SpecialCustomerDone = false;
+
+  public:
+    bool CelebrityOn = false, SmellyOn = false;
+    Vector3 coinPosition;
+    Ref<engine::AudioSource> FireWorkSound;
+
+  private:
+    bool PlayCounterSound = false;
+
+  public:
+    // ---- virtual operations, in slot order ----
+    virtual void RewardedVideoComplete();
+    virtual void OnVisibleDirtyItems(int id);
+
+  protected:
+    virtual void StartGame();
+
+  public:
+    virtual void OnWinExtraWork();
+    virtual void UpdateCupcake();
+    virtual int GetCupcakeCount();
+    virtual void UpdateTaskCount();
+    virtual void NextButtonClick();
+
+    // ---- level manager core ----
+    int TotalCoin() const { return totalcoins; }
+    void SetTotalCoin(int value);
+    void startNorMalGame();
+    void AddCustomer();
+    int AvailableSlots() const;
+    bool NormalGameplay() const { return normalGameplay; }
+    bool SpecialCustomerCame() const { return SpecialCustomerDone; }
+    int LevelNo() const { return levelno; }
+    int AchivementNo() const { return Achivement_No; }
+
+    // ---- coins, stars and the bin ----
+    void playcoinbarAnim(int coins);
+    void bindetuction(int amount);
+    void UpdateXp(int xp);
+    void AfterCustomerServed();
+    // min(total / target, 1.5); 0 with a log line for a target of 0.
+    static float BarScale(int total, int target);
+
+    // ---- clock, level end and rewards ----
+    void TimeUP();
+    Routine End();
+    Routine starsAnim();
+    void GameEnd();
+    Routine LevelCompleteValuesCounters();
+    Routine LevelCompleteValuesCounters_again();
+    Routine textcounter(int start, int count, Ref<engine::Text> text, bool end,
+                        std::function<void(bool)> completedBool, bool fast);
+    void AfterWinAnimation_ButtonsTrue();
+    void CLoseWinAnimator();
+    void OnClickOk_LevelUPPopup();
+    void OnClick_Coin2X();
+    void Coin2X();
+    void ResumeClicked();
+    void PlayGpSoundAgain();
+    void CloseTutorial(GameObject* toClose);
+
+    // The win was decided (the doubled reward is offered only then).
+    bool Won() const { return decided_ && won_; }
+    bool Decided() const { return decided_; }
+    bool Doubled() const { return doubled_; }
+    // First-win bonus test: level 1 or a multiple of 5, and the city's newest open level.
+    static bool BonusLevel(int level, int openLevels);
+
+    // The scene's level list, or null.
+    customerOrderArray* LevelList() const;
+    // The current level's record, or null with a log line.
+    const LevelDetail* CurrentLevelDetail() const;
+
+    static void Describe(TypeBuilder<_GameManager>& t);
+
+  protected:
+    // The shared set-up of a level scene (steps 1 to 11): `title` for `currentLevel`, `startEvent` for
+    // analytics.
+    void SetUpLevel(const std::string& title, const std::string& startEvent);
+    // Moves the star marks' holders to 100, 150 and 125 per cent of the bar.
+    void PlaceStarMarks();
+    // Shared part of StartGame before the spawn pace is chosen.
+    void BeginLevel();
+    // Starts "AddCustomer" at `interval`, or one customer at once during a tutorial phase of `levelTutorial`.
+    void StartSpawning(float interval, _GamePlayTutorial* levelTutorial);
+    void SendStartEvents();
+    int StarsEarned() const { return star3got ? 3 : star2got ? 2 : 1; }
+
+  private:
+    Routine CreateCustomer();
+    GameObject* PickTemplate(bool& special);
+    void destroycoins();
+    void changeimage();
+    void LightStar(GameObject* star);
+    void TakeBackStar(Ref<GameObject>& star, bool& got, Ref<GameObject>& big);
+    void SetButtonsUsable(bool usable);
+    void ShowCustomerLeft();
+    bool BonusHolds() const;
+    int BonusAmount() const;
+    std::string Localized(const std::string& key, engine::Text* field) const;
+    bool decided_ = false;
+    bool won_ = false;
+    bool doubled_ = false;
+    bool levelUpShown_ = false;
+};

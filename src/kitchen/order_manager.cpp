@@ -1,0 +1,230 @@
+#include "kitchen/order_manager.h"
+
+#include "data/my_constants.h"
+#include "data/task_manager.h"
+#include "kitchen/customer_order_controller.h"
+#include "kitchen/game_manager.h"
+#include "kitchen/gameplay_tutorial.h"
+#include "kitchen/holder_script.h"
+#include "kitchen/ingredient_detail.h"
+#include "platform/core/renderer.h"
+#include "platform/input/layers.h"
+#include "platform/tween/tween.h"
+#include "shell/sound_controller.h"
+#include "shell/ui_controller.h"
+
+using engine::EaseType;
+using engine::TweenArgs;
+using engine::Tweens;
+
+namespace {
+void RaiseOrder(GameObject* go, int by) {
+    if (!go) return;
+    if (auto* r = go->GetComponent<engine::Renderer>()) r->sortingOrder += by;
+}
+}  // namespace
+
+bool OrderManager::GamePaused() {
+    UIcontroller* ui = UIcontroller::_uiController.get();
+    return ui && ui->GamePause;
+}
+bool OrderManager::TutorialActive() const {
+    return tutorial && tutorial->_IsTutorialPhaseActive;
+}
+bool OrderManager::LevelEnded() const {
+    return _gameManager && _gameManager->EndGame;
+}
+
+void OrderManager::OnPointerDown(engine::PointerEventData&) {
+    MousedownHoya();
+}
+void OrderManager::OnPointerUp(engine::PointerEventData&) {}
+
+int OrderManager::MousedownHoya() {
+    // A plate on its way to a customer or to the bin takes no tap: its items would be served twice.
+    if (GamePaused() || beginDrag || serving || binning || LevelEnded()) return 0;
+    if (hasCompulsaryItem && (!CompulsryItem || !SearchIngredient(CompulsryItem->Id()))) return 0;
+    singletap = true;
+    beginDrag = true;
+    tapcount += 1;
+    OnMouseUpp();
+    return 0;
+}
+
+void OrderManager::OnMouseUpp() {
+    if (!beginDrag) return;
+    endDrag = true;
+    if (_gameManager) {
+        // Serving can change the list (a customer leaves), so walk a copy.
+        std::vector<Ref<_CustomerOrderController>> seated = _gameManager->Activecustomers;
+        for (size_t i = 0; i < seated.size(); ++i) {
+            _CustomerOrderController* c = seated[i].get();
+            if (!c || c->isleaving || !c->isOnSeat) continue;
+            if (!c->OrderMatch(Ingredients, true)) continue;
+            serving = true;
+            if (auto* s = SoundController::_SoundController.get()) s->PlayOnServing();
+            Fly();
+            if (hasTimeServingTask && TimerManager) TimerManager->StartTimerTask();
+            if (auto* tasks = _TaskManager::_taskManager.get())
+                for (const std::string& id : TaskId)
+                    if (!tasks->CheckStatus(id, "serve") && tasks->IncreaseTaskCount(id, "serve"))
+                        _gameManager->UpdateTaskCount();
+            if (TutorialActive() && tutorial->currentPref != "BurnTutorial" &&
+                tutorial->currentPref != "CTutorial")
+                tutorial->UpdateCount();
+            OnServingExtraWork();
+            FlyOnServe(static_cast<int>(i));
+            Invoke("EmptyList", 0.4f);
+            Invoke("SetOrder", 0.4f);
+            break;
+        }
+    }
+    endDrag = false;
+    beginDrag = false;
+}
+
+int OrderManager::BinPenalty() const {
+    int sum = 0;
+    for (auto& i : Ingredients)
+        if (i) sum += i->Coins();
+    return sum / 2;
+}
+
+void OrderManager::GotoBin() {
+    if (TutorialActive() || isEmpty || serving || binning) return;
+    binning = true;
+    if (_gameManager) _gameManager->bindetuction(BinPenalty());
+    Invoke("EmptyList", 0.4f);
+    Invoke("SetOrder", 0.4f);
+    Fly();
+    GameObject* bin = _gameManager ? _gameManager->dustbin.get() : nullptr;
+    if (!bin) {
+        LogWarn(path() + ": no dustbin in the level manager; the plate empties where it stands");
+        return;
+    }
+    Vector3 p = transform()->position();
+    Vector3 b = bin->transform()->position();
+    Vector3 mid((p.x + b.x) / 2, (p.y + b.y) / 2 + 2.5f, 1);
+    Vector3 end(b.x - 1, b.y + 1, 1);
+    Tweens::MoveToPath(gameObject(), {p, mid, end}, TweenArgs::Over(0.2f).Easing(EaseType::linear));
+}
+
+void OrderManager::Fly() {
+    for (auto& i : Ingredients)
+        if (i) RaiseOrder(i->gameObject(), 100);
+    if (isPlates) RaiseOrder(gameObject(), 100);
+    Tweens::ScaleTo(gameObject(), Vector3(0.8f, 0.8f, 0.8f),
+                    TweenArgs::Over(0.1f).Delay(0.2f).Easing(EaseType::easeInOutQuint).Local());
+}
+
+void OrderManager::SetOrder() {
+    for (auto& i : Ingredients)
+        if (i) RaiseOrder(i->gameObject(), -100);
+    transform()->localPosition = initialpos;
+    transform()->localScale = oldscale;
+    if (isPlates) RaiseOrder(gameObject(), -100);
+    beginDrag = false;
+    binning = false;
+}
+
+void OrderManager::EmptyList() {
+    transform()->localPosition = initialpos;
+    for (auto& i : Ingredients)
+        if (i) engine::Destroy(i->gameObject());
+    isEmpty = true;
+    OnEmptyExtraWork();
+    Ingredients.clear();
+    serving = false;
+}
+
+void OrderManager::AddIngredient(_IngredientDetail* ingredient) {
+    Ingredients.emplace_back(ingredient);
+}
+
+bool OrderManager::SearchIngredient(int id) const {
+    for (auto& i : Ingredients)
+        if (i && i->Id() == id) return true;
+    return false;
+}
+
+void OrderManager::Describe(TypeBuilder<OrderManager>& t) {
+    using O = OrderManager;
+    t.field("Ingredients", &O::Ingredients)
+        .field("CompulsryItem", &O::CompulsryItem)
+        .field("isEmpty", &O::isEmpty)
+        .field("hasCompulsaryItem", &O::hasCompulsaryItem)
+        .field("isPlates", &O::isPlates)
+        .field("CantGoInBin", &O::CantGoInBin)
+        .field("TaskId", &O::TaskId)
+        .field("TimerManager", &O::TimerManager)
+        .field("hasTimeServingTask", &O::hasTimeServingTask)
+        .field("_gameManager", &O::_gameManager)
+        .field("tutorial", &O::tutorial)
+        .field("serving", &O::serving)
+        .field("binning", &O::binning)
+        .method("MousedownHoya", &O::MousedownHoya)
+        .method("OnMouseUpp", &O::OnMouseUpp)
+        .method("GotoBin", &O::GotoBin)
+        .method("Fly", &O::Fly)
+        .method("SetOrder", &O::SetOrder)
+        .method("EmptyList", &O::EmptyList)
+        .method("OnServingExtraWork", &O::OnServingExtraWork)
+        .method("FlyOnServe", &O::FlyOnServe)
+        .method("OnEmptyExtraWork", &O::OnEmptyExtraWork)
+        .method("AddIngredient", &O::AddIngredient);
+}
+TM_REGISTER(OrderManager)
+
+void _SingleColliderHolders::OnMouseDown() {
+    UIcontroller* ui = UIcontroller::_uiController.get();
+    if ((ui && ui->GamePause) || begin || (_gameManager && _gameManager->EndGame)) return;
+    if (!_isOrderManager) return;
+    for (auto& h : _Holders) {
+        auto* plate = h ? h->GetComponent<OrderManager>() : nullptr;
+        if (!plate || plate->isEmpty || plate->serving) continue;
+        plate->MousedownHoya();
+        return;
+    }
+}
+
+void _SingleColliderHolders::Describe(TypeBuilder<_SingleColliderHolders>& t) {
+    t.field("_isOrderManager", &_SingleColliderHolders::_isOrderManager)
+        .field("_Holders", &_SingleColliderHolders::_Holders)
+        .field("_gameManager", &_SingleColliderHolders::_gameManager)
+        .field("_tutorials", &_SingleColliderHolders::_tutorials);
+}
+TM_REGISTER(_SingleColliderHolders)
+
+namespace {
+void SetHolder(Transform* holder, bool full) {
+    if (!holder) return;
+    if (auto* h = holder->gameObject()->GetComponent<HolderScript>()) h->isFull = full;
+    if (auto* c = holder->gameObject()->GetComponent<engine::Collider2D>()) c->SetEnabled(!full);
+}
+}  // namespace
+
+void SeatManager::OnMouseDown() {
+    SetHolder(transform()->parent(), false);
+}
+
+void SeatManager::OnMouseUp() {
+    Vector3 p = transform()->position();
+    hit =
+        engine::Physics2D::Raycast(Vector2(p.x, p.y), Vector2(0, 1), 1, engine::LayerMask::GetMask({"bin"}));
+    Transform* target = hit.transform();
+    for (const std::string& tag : bin) {
+        if (!target || tag.empty() || !target->gameObject()->CompareTag(tag)) continue;
+        auto* h = target->gameObject()->GetComponent<HolderScript>();
+        if (!h || h->isFull) continue;
+        SetHolder(transform()->parent(), false);
+        transform()->SetParent(target, true);
+        SetHolder(target, true);
+        return;
+    }
+    SetHolder(transform()->parent(), true);
+}
+
+void SeatManager::Describe(TypeBuilder<SeatManager>& t) {
+    t.field("bin", &SeatManager::bin);
+}
+TM_REGISTER(SeatManager)

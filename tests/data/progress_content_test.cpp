@@ -1,0 +1,154 @@
+// The packaged progress content: task lists, achievement rows and the texts they name.
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "data/achivement_controller.h"
+#include "data/data_controller.h"
+#include "data/localization.h"
+#include "data/progress_links.h"
+#include "data/selection_files_controller.h"
+#include "data/task_filling.h"
+#include "data/task_manager.h"
+#include "platform/input/events.h"
+#include "progress_fixture.h"
+
+namespace progresstest {
+namespace {
+
+class ProgressContentTest : public ProgressTest {
+  protected:
+    static std::set<std::string> LanguageKeys(const std::string& file) {
+        std::ifstream in(std::string(TM_TEST_DIR "/../content/lang/") + file + ".json");
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
+        std::set<std::string> keys;
+        for (const auto& item : j["items"]) keys.insert(item["key"].get<std::string>());
+        return keys;
+    }
+    // Every localization key the progress prefabs use.
+    static std::set<std::string> UsedKeys() {
+        std::set<std::string> used;
+        for (const char* prefab : {"TaskList", "AchievementCanvas"})
+            for (auto* l : engine::Templates::Get(prefab)->GetComponentsInChildren<LocalizedText>(true))
+                used.insert(l->key);
+        for (const Category& c : engine::Templates::Get("TaskList")->GetComponent<TAskFilling>()->gameplays)
+            for (const ::Task& t : c.Tasks) {
+                used.insert(t.Detail);
+                used.insert(t.hintText);
+            }
+        for (int id = 1; id <= 29; ++id) {
+            used.insert("AchivementDetail" + std::to_string(id));
+            used.insert("AchivementHint" + std::to_string(id));
+        }
+        return used;
+    }
+};
+
+TEST_F(ProgressContentTest, EveryLanguageHasEveryKey) {
+    const std::set<std::string> used = UsedKeys();
+    for (const char* lang : {"localizedText_en", "localizedText_Arabic", "localizedText_Chinese"}) {
+        const std::set<std::string> have = LanguageKeys(lang);
+        for (const std::string& k : used) EXPECT_TRUE(have.count(k)) << lang << " lacks \"" << k << "\"";
+    }
+}
+
+TEST_F(ProgressContentTest, TaskListsHoldEveryRaisedIdAndEnoughRows) {
+    GameObject* list = engine::Templates::Get("TaskList");
+    auto* manager = list->GetComponent<_TaskManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->fill.get(), list->GetComponent<TAskFilling>());
+    const size_t rows = manager->contents->GetComponentsInChildren<_TaskDetail>(true).size();
+    // The ids the game's code raises, per restaurant (the burn task only in City1, the tip task only in
+    // City2).
+    const std::map<std::string, std::vector<std::string>> raised = {
+        {"City1", {"Task1", "Task9", "Task15", "Task20", "Task21", "Task22"}},
+        {"City2", {"Task1", "Task3", "Task9", "Task15", "Task20", "Task21", "Task22"}},
+        {"City3", {"Task9", "Task15", "Task20", "Task21", "Task22"}},
+        {"City4", {"Task1", "Task9", "Task15", "Task20", "Task21", "Task22"}}};
+    std::set<std::string> cities;
+    for (const Category& c : list->GetComponent<TAskFilling>()->gameplays) {
+        cities.insert(c.GamePlayName);
+        EXPECT_LE(c.Tasks.size(), rows) << c.GamePlayName;
+        std::set<std::string> ids;
+        for (const ::Task& t : c.Tasks) {
+            EXPECT_TRUE(ids.insert(t.id).second) << c.GamePlayName << ": " << t.id << " twice";
+            EXPECT_GT(t.TotalCount, 0) << t.id;
+            EXPECT_FALSE(t.Completed || t.hasClaimed || t.CurrentCount) << t.id;
+        }
+        for (const std::string& id : raised.at(c.GamePlayName))
+            EXPECT_TRUE(ids.count(id)) << c.GamePlayName << " lacks " << id;
+    }
+    EXPECT_EQ(cities, (std::set<std::string>{"City1", "City2", "City3", "City4"}));
+}
+
+TEST_F(ProgressContentTest, AchievementCanvasFollowsTheTable) {
+    GameObject* canvas = engine::Templates::Get("AchievementCanvas");
+    auto* a = canvas->GetComponent<AchivementController>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_GT(canvas->transform()->childCount(), 0);
+    EXPECT_EQ(canvas->transform()->GetChild(0)->gameObject(), a->TaskPopup.get());
+    ASSERT_NE(a->topbar.get(), nullptr);
+    ASSERT_GT(a->topbar->transform()->childCount(), 0);
+    EXPECT_NE(a->topbar->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>(), nullptr);
+
+    const std::map<int, int> goals = {{1, 1},  {2, 5},     {4, 7},     {6, 21},    {8, 200},  {9, 700},
+                                      {13, 1}, {16, 1000}, {17, 1000}, {19, 15},   {21, 500}, {23, 10000},
+                                      {24, 3}, {25, 200},  {27, 100},  {28, 5000}, {29, 1}};
+    std::vector<int> ids;
+    for (Transform* t : a->contents->transform()->children()) {
+        auto* row = t->gameObject()->GetComponent<AchivementDetail>();
+        ASSERT_NE(row, nullptr);
+        ids.push_back(row->id);
+        if (goals.count(row->id)) {
+            EXPECT_EQ(row->totalcount, goals.at(row->id)) << row->id;
+        }
+        EXPECT_GT(row->totalcount, 0);
+        ASSERT_NE(row->claimBTn.get(), nullptr);
+        Transform* up = row->claimBTn->transform();
+        for (int i = 0; i < 4; ++i) up = up->parent();
+        EXPECT_EQ(up, row->transform()) << "claim button of " << row->id;
+        ASSERT_NE(row->bar.get(), nullptr);
+        EXPECT_NE(row->bar->transform()->parent(), row->transform());
+    }
+    std::vector<int> expected;
+    for (int id = 1; id <= 29; ++id) expected.push_back(id);
+    EXPECT_EQ(ids, expected);
+}
+
+TEST_F(ProgressContentTest, CityStatusListsTheRestaurantsInCityOrder) {
+    auto* s = engine::Templates::Get("CityStatus")->GetComponent<SelectionFilesController>();
+    ASSERT_EQ(s->Gameplays.size(), 4u);
+    EXPECT_NE(dynamic_cast<FastFoodDataController*>(s->Gameplays[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<SportsGameplayDataManager*>(s->Gameplays[1].get()), nullptr);
+    EXPECT_NE(dynamic_cast<BakeryDataManager*>(s->Gameplays[2].get()), nullptr);
+    EXPECT_NE(dynamic_cast<GourmetDataManager*>(s->Gameplays[3].get()), nullptr);
+    for (const auto& g : s->Gameplays) EXPECT_NE(g->timer.get(), nullptr);
+}
+
+TEST_F(ProgressContentTest, PlacedListsRunWithTheEnglishTexts) {
+    MyConstants::CurrentWorld = "City1";
+    GameObject* lang = engine::Instantiate(engine::Templates::Get("LocalizationManager"));
+    ASSERT_NE(lang, nullptr);
+    GameObject* list = engine::Instantiate(engine::Templates::Get("TaskList"));
+    GameObject* canvas = engine::Instantiate(engine::Templates::Get("AchievementCanvas"));
+    Frames(2);
+    _TaskManager* tasks = _TaskManager::_taskManager;
+    AchivementController* a = AchivementController::_achivementController;
+    ASSERT_EQ(tasks, list->GetComponent<_TaskManager>());
+    ASSERT_EQ(a, canvas->GetComponent<AchivementController>());
+    tasks->LoadDetails();
+    ASSERT_FALSE(tasks->CheckStatus("Task1"));
+    EXPECT_EQ(tasks->task.at("Task1")->task->text, progress::Localized("TaskDetailBurnDish", nullptr));
+    EXPECT_NE(tasks->task.at("Task1")->task->text, "TaskDetailBurnDish");
+    EXPECT_EQ(a->achivement.at(8)->DetailText->text, progress::Localized("AchivementDetail8", nullptr));
+
+    // Complete, claim through the pressed button, and the banner goes up.
+    a->IncreaseTaskCount(1);
+    EXPECT_EQ(a->topbarParent->transform()->childCount(), 1);
+    engine::EventSystem::current()->SetSelectedGameObject(a->achivement.at(1)->claimBTn->gameObject());
+    a->OnClickClaim(0);
+    EXPECT_TRUE(a->achivement.at(1)->hasclaimed);
+}
+
+}  // namespace
+}  // namespace progresstest

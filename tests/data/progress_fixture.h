@@ -1,0 +1,124 @@
+#pragma once
+// A fresh headless engine per test with a temporary save folder, helpers to build small object trees in
+// code, and a reader of a save file's shape (element and attribute order).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/platform_setup.h"
+#include "data/my_constants.h"
+#include "platform/base/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/store/savefolder.h"
+#include "platform/store/settings.h"
+#include "platform/ui/rect_transform.h"
+
+namespace progresstest {
+
+namespace fs = std::filesystem;
+
+class ProgressTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("tm_progress_" + std::to_string(::getpid()) + "_" +
+                                           info->test_suite_name() + "_" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "save");
+        fs::create_directories(dir / "scenes");
+        app::SetUpHeadlessPlatform(TM_TEST_DIR "/../content");
+        engine::Content::sceneDirs = {(dir / "scenes").string()};
+        engine::SaveFolder::Set((dir / "save").string());
+        engine::Settings::Open((dir / "save").string());
+        engine::Settings::DeleteAll();
+        MyConstants::ResetStatics();
+        engine::SetLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+    }
+    void TearDown() override {
+        if (HasFailure())
+            for (const std::string& l : logs) std::fprintf(stderr, "  log: %s\n", l.c_str());
+        engine::World::Reset();
+        engine::Settings::Save();  // while the folder is still there
+        engine::SetLogSink({});
+        engine::Content::sceneDirs.clear();
+        fs::remove_all(dir);
+    }
+
+    // Starts an empty scene of that name (the active scene's name steers some refreshes).
+    void EnterScene(const std::string& name) {
+        std::ofstream(dir / "scenes" / (name + ".json")) << R"({"objects": []})";
+        engine::SceneManager::LoadNow(name);
+    }
+
+    // An object that stays asleep until its root is switched on, so fields are set before Awake.
+    static GameObject* Obj(const std::string& name, GameObject* parent = nullptr, bool rect = false) {
+        engine::World& w = engine::World::Get();
+        GameObject* g =
+            w.NewObject(name, w.activeSceneId, rect ? &engine::RectTransform::StaticType() : nullptr);
+        if (parent) g->transform()->SetParent(parent->transform());
+        w.Activate(g);
+        return g;
+    }
+    // A switched-off root to build under.
+    static GameObject* Stage(const std::string& name = "Stage") {
+        GameObject* g = Obj(name);
+        g->SetActive(false);
+        return g;
+    }
+
+    void Frames(int n, double dt = 1.0 / 60) {
+        for (int i = 0; i < n; ++i) engine::World::Get().Step(dt);
+    }
+    void Seconds(double s, double dt = 1.0 / 60) { Frames(static_cast<int>(s / dt + 0.5), dt); }
+
+    std::string SavePath(const std::string& file) const { return (dir / "save" / file).string(); }
+    bool Exists(const std::string& file) const { return fs::exists(dir / "save" / file); }
+    void WriteSave(const std::string& file, const std::string& text) const {
+        std::ofstream(dir / "save" / file) << text;
+    }
+    pugi::xml_document Doc(const std::string& file) const {
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_file(SavePath(file).c_str())) << file;
+        return doc;
+    }
+    // The value at an XPath of a save file ("" when absent).
+    std::string At(const std::string& file, const std::string& xpath) const {
+        pugi::xml_document doc = Doc(file);
+        pugi::xpath_node hit = doc.select_node(xpath.c_str());
+        if (hit.attribute()) return hit.attribute().value();
+        return hit.node() ? hit.node().text().get() : "";
+    }
+    // "Name[a,b]" per element, children in braces: the order of everything a save file holds.
+    static std::string Shape(pugi::xml_node n) {
+        std::string s = n.name();
+        std::string attrs;
+        for (pugi::xml_attribute a : n.attributes())
+            attrs += (attrs.empty() ? "" : ",") + std::string(a.name());
+        if (!attrs.empty()) s += "[" + attrs + "]";
+        std::string kids;
+        for (pugi::xml_node c : n.children())
+            if (c.type() == pugi::node_element) kids += (kids.empty() ? "" : " ") + Shape(c);
+        if (!kids.empty()) s += "{" + kids + "}";
+        return s;
+    }
+    std::string Shape(const std::string& file) const { return Shape(Doc(file).document_element()); }
+
+    bool Logged(const std::string& part) const {
+        for (const std::string& l : logs)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path dir;
+    std::vector<std::string> logs;
+};
+
+}  // namespace progresstest
