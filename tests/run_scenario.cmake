@@ -1,11 +1,12 @@
+cmake_minimum_required(VERSION 3.25)
 # Runs one scenario script headless from an empty save folder.
-# A script's first "#! ARGS" line adds program options (e.g. "#! --scenes @TESTS@/scenes --scene CoreTest").
+# A script's first "#! ARGS" line adds program options (e.g. "#! --scenes %TESTS%/scenes --scene CoreTest").
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
 set(extra "")
 if(first MATCHES "^#! (.*)$")
-  string(REPLACE "@TESTS@" "${TESTS}" opts "${CMAKE_MATCH_1}")
+  string(REPLACE "%TESTS%" "${TESTS}" opts "${CMAKE_MATCH_1}")
   separate_arguments(extra UNIX_COMMAND "${opts}")
 endif()
 execute_process(COMMAND ${EXE} --headless --content ${CONTENT} --data-dir ${WORK} --seed 1 --script ${SCRIPT} ${extra}
