@@ -16,12 +16,10 @@ struct Rgb {
     int r, g, b;
 };
 
+// `s` is RGBA32.
 Rgb PixelAt(SDL_Surface* s, int x, int y) {
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    const Uint8* p = static_cast<const Uint8*>(c->pixels) + y * c->pitch + x * 4;
-    Rgb out{p[0], p[1], p[2]};
-    SDL_FreeSurface(c);
-    return out;
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2]};
 }
 
 TEST(Screenshot, SceneWithSpriteImageTextAndButtonIsDrawn) {
@@ -66,8 +64,10 @@ TEST(Screenshot, SceneWithSpriteImageTextAndButtonIsDrawn) {
     o.frames = 30;
     ASSERT_EQ(app::Host(o).Run(), 0);
 
-    SDL_Surface* s = IMG_Load(o.screenshot.c_str());
-    ASSERT_NE(s, nullptr) << IMG_GetError();
+    SDL_Surface* loaded = IMG_Load(o.screenshot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
     EXPECT_EQ(s->w, 1280);
     EXPECT_EQ(s->h, 720);
     // 720 px tall view of 10 units: 72 px per unit; the sprite spans x 360..504 around (432, 360).
