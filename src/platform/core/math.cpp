@@ -3,6 +3,22 @@
 namespace engine {
 
 Affine Affine::TRS(Vector3 pos, Vector3 e, Vector3 s) {
+    if (e.x == 0 && e.y == 0) {
+        // Most objects turn about z alone (or not at all): skip the general rotation.
+        Affine a;
+        float cz = 1, sz = 0;
+        if (e.z != 0) {
+            cz = std::cos(e.z * Mathf::Deg2Rad);
+            sz = std::sin(e.z * Mathf::Deg2Rad);
+        }
+        a.m[0][0] = cz * s.x;
+        a.m[0][1] = -sz * s.y;
+        a.m[1][0] = sz * s.x;
+        a.m[1][1] = cz * s.y;
+        a.m[2][2] = s.z;
+        a.t = pos;
+        return a;
+    }
     float cx = std::cos(e.x * Mathf::Deg2Rad), sx = std::sin(e.x * Mathf::Deg2Rad);
     float cy = std::cos(e.y * Mathf::Deg2Rad), sy = std::sin(e.y * Mathf::Deg2Rad);
     float cz = std::cos(e.z * Mathf::Deg2Rad), sz = std::sin(e.z * Mathf::Deg2Rad);
