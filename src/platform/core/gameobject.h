@@ -135,6 +135,23 @@ private:
     std::size_t updateSlot_ = static_cast<std::size_t>(-1);
 };
 
+namespace detail {
+// A component as T: types that describe themselves are matched by their descriptions (a pointer walk
+// up the bases, no string compares); interfaces and undescribed subclasses fall back to dynamic_cast.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (requires { typename T::Self; } && std::is_base_of_v<Component, T>) {
+        if constexpr (!std::is_same_v<typename T::Self, T>) return dynamic_cast<T*>(c);
+        else {
+            static const TypeInfo* want = &T::StaticType();
+            return c->type().IsA(*want) ? static_cast<T*>(c) : nullptr;
+        }
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
+
 class GameObject final : public Object {
     TM_OBJECT(GameObject, Object)
     ~GameObject() override;
@@ -174,7 +191,7 @@ class GameObject final : public Object {
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+            if (auto* p = detail::ComponentAs<T>(c.get())) return p;
         return nullptr;
     }
     Component* GetComponent(const std::string& typeName) const;
@@ -182,7 +199,7 @@ class GameObject final : public Object {
     std::vector<T*> GetComponents() const {
         std::vector<T*> r;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) r.push_back(p);
+            if (auto* p = detail::ComponentAs<T>(c.get())) r.push_back(p);
         return r;
     }
     template <class T>
@@ -216,7 +233,7 @@ private:
     void CollectInChildren(std::vector<T*>& r, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) r.push_back(p);
+            if (auto* p = detail::ComponentAs<T>(c.get())) r.push_back(p);
         for (Transform* c : transform_->children()) c->gameObject()->CollectInChildren<T>(r, includeInactive);
     }
     GameObject() = default;
@@ -272,14 +289,14 @@ std::vector<Component*> FindComponentsOfType(const TypeInfo& t, bool includeInac
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     for (Component* c : FindComponentsOfType(Component::StaticType(), includeInactive))
-        if (auto* p = dynamic_cast<T*>(c)) return p;
+        if (auto* p = detail::ComponentAs<T>(c)) return p;
     return nullptr;
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> r;
     for (Component* c : FindComponentsOfType(Component::StaticType(), includeInactive))
-        if (auto* p = dynamic_cast<T*>(c)) r.push_back(p);
+        if (auto* p = detail::ComponentAs<T>(c)) r.push_back(p);
     return r;
 }
 

@@ -396,6 +396,7 @@ struct AutoRegister {
 #define TM_OBJECT(Cls, BaseCls)                                                  \
 public:                                                                          \
     using Super = BaseCls;                                                       \
+    using Self = Cls;                                                            \
     static const ::engine::TypeInfo& StaticType();                               \
     const ::engine::TypeInfo& type() const override { return StaticType(); }     \
                                                                                  \
