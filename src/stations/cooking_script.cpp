@@ -1,0 +1,430 @@
+#include "stations/cooking_script.h"
+
+#include "data/achivement_controller.h"
+#include "data/my_constants.h"
+#include "data/settings_keys.h"
+#include "data/task_manager.h"
+#include "kitchen/game_manager.h"
+#include "kitchen/gameplay_tutorial.h"
+#include "kitchen/holder_script.h"
+#include "kitchen/ingredient_detail.h"
+#include "kitchen/order_manager.h"
+#include "platform/anim/particles.h"
+#include "platform/input/input.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/graphic.h"
+#include "shell/sound_controller.h"
+#include "shell/ui_controller.h"
+#include "stations/raw_tray.h"
+
+using engine::EaseType;
+using engine::TweenArgs;
+using engine::Tweens;
+
+TM_REGISTER(_CookingScript)
+TM_REGISTER(SpecialOfferMachine)
+
+namespace {
+// Achievements the stove counts: the burn-free run (2) and its twin (19) go back to 0 on a burn; 27 counts
+// burns; 12 counts items left to burn for a whole second.
+constexpr int kBurnFreeAchievement = 2;
+constexpr int kBurnFreeAchievement2 = 19;
+constexpr int kBurnCountAchievement = 27;
+constexpr int kOverBurnAchievement = 12;
+
+void SwitchParticles(engine::ParticleSystem* p, bool on) {
+    if (!p) return;
+    p->gameObject()->SetActive(on);
+    if (on) p->Play();
+}
+void SetActive(GameObject* go, bool on) {
+    if (go) go->SetActive(on);
+}
+void IncreaseAchievement(int id) {
+    AchivementController* a = AchivementController::_achivementController.get();
+    if (a && !a->CheckStatus(id, "stove")) a->IncreaseTaskCount(id, "stove");
+}
+void ResetAchievement(int id) {
+    AchivementController* a = AchivementController::_achivementController.get();
+    if (a && !a->CheckStatus(id, "stove")) a->reset(id, 0);
+}
+}  // namespace
+
+bool _CookingScript::GamePaused() {
+    UIcontroller* ui = UIcontroller::_uiController.get();
+    return ui && ui->GamePause;
+}
+bool _CookingScript::TutorialActive() const {
+    return tutorial && tutorial->_IsTutorialPhaseActive;
+}
+bool _CookingScript::LevelEnded() const {
+    return _gameManager && _gameManager->EndGame;
+}
+
+int _CookingScript::ProductLevel() const {
+    _IngredientDetail* d = IngredientObj ? IngredientObj->GetComponent<_IngredientDetail>() : nullptr;
+    return d ? d->Level() : 0;
+}
+
+int _CookingScript::BinPenalty() const {
+    _IngredientDetail* d = IngredientObj ? IngredientObj->GetComponent<_IngredientDetail>() : nullptr;
+    if (!d) {
+        LogWarn(path() + ": _CookingScript: IngredientObj: no _IngredientDetail; binning costs nothing");
+        return 0;
+    }
+    return d->CoinsAt(d->Level()) / 2;
+}
+
+void _CookingScript::SetCollider(bool on) {
+    if (auto* c = GetComponent<engine::Collider2D>()) c->SetEnabled(on);
+}
+void _CookingScript::SetParentCollider(bool on) {
+    Transform* p = transform()->parent();
+    if (!p) return;
+    if (auto* c = p->gameObject()->GetComponent<engine::Collider2D>()) c->SetEnabled(on);
+}
+void _CookingScript::ShowCanvas(bool on) {
+    SetActive(canvas.get(), on);
+}
+
+void _CookingScript::SetSprite(const std::vector<engine::Sprite>& sprites, const char* which) {
+    if (!_mySprite) return;
+    if (upgradeCount < 0 || upgradeCount >= static_cast<int>(sprites.size())) {
+        LogWarn(path() + ": _CookingScript: " + which + ": no sprite for level " +
+                std::to_string(upgradeCount));
+        return;
+    }
+    _mySprite->sprite = sprites[upgradeCount];
+}
+
+void _CookingScript::LeaveHolder(bool hideLight) {
+    Transform* p = transform()->parent();
+    HolderScript* h = p ? p->gameObject()->GetComponent<HolderScript>() : nullptr;
+    if (!h) return;
+    h->isFull = false;
+    if (hideLight && h->Light) h->Light->SetEnabled(false);
+}
+
+void _CookingScript::Start() {
+    SwitchParticles(cookingParticles.get(), true);
+    SetCollider(false);  // a raw item cannot be tapped
+    if (auto* found = engine::FindObjectOfType<_GamePlayTutorial>()) tutorial = found;
+    if (auto* found = engine::FindObjectOfType<_GameManager>()) _gameManager = found;
+    if (!_mySprite) _mySprite = GetComponent<engine::SpriteRenderer>();
+
+    oldscale = transform()->localScale;
+    upgradeCount = ProductLevel();
+
+    // Only the cooking time comes from the stove rather than from the product.
+    _IngredientDetail* stove = stoveDetail.get();
+    if (!stove && transform()->parent())
+        stove = transform()->parent()->gameObject()->GetComponent<_IngredientDetail>();
+    if (stove) {
+        totalCookingTime = static_cast<float>(stove->TimerAt(stove->Level()));
+    } else {
+        LogWarn(path() + ": _CookingScript: no stove definition on the slot; the item cooks at once");
+        totalCookingTime = 0;
+    }
+
+    if (auto* s = SoundController::_SoundController.get()) s->PlaySizzlingSound(totalCookingTime);
+    _greenbar = greenBar ? greenBar->GetComponent<engine::Image>() : nullptr;
+    SetSprite(Uncooked, "Uncooked");
+
+    isBurnBoosterOn = Settings::GetInt(Keys::CityKey("BurnProof"));
+    if (BurnProof()) {
+        totalCookingTime = 0;
+        ShowCanvas(false);
+    }
+}
+
+void _CookingScript::OnPointerUp(engine::PointerEventData&) {
+    MousedownHoya();
+}
+void _CookingScript::OnPointerDown(engine::PointerEventData&) {}
+
+void _CookingScript::MousedownHoya() {
+    if (!GamePaused() && !LevelEnded() && !beginDrag) {
+        tapcount += 1;
+        singletap = true;
+        beginDrag = true;
+        ShowCanvas(false);
+        if (isburn)
+            beginDrag = false;  // counts towards the double tap only
+        else
+            OnMouseUpp();
+    }
+    // The blink routine, when running, shows it again at its next step.
+    SetActive(redImage.get(), false);
+}
+
+OrderManager* FirstPlateFor(const std::vector<Ref<OrderManager>>& plates, int id,
+                            const _IngredientDetail* compulsory) {
+    for (const Ref<OrderManager>& ref : plates) {
+        OrderManager* plate = ref.get();
+        if (!plate || !plate->gameObject()->activeInHierarchy()) continue;
+        if (plate->SearchIngredient(id)) continue;
+        if (compulsory && !plate->SearchIngredient(compulsory->Id())) continue;
+        return plate;
+    }
+    return nullptr;
+}
+
+bool _CookingScript::PlatePass() {
+    if (isburn || !IngredientObj) return false;
+    _IngredientDetail* product = IngredientObj->GetComponent<_IngredientDetail>();
+    if (!product) {
+        LogWarn(path() + ": _CookingScript: IngredientObj: no _IngredientDetail; nothing goes onto a plate");
+        return false;
+    }
+    const _IngredientDetail* compulsory = nullptr;
+    if (hasCompulsoryItem) {
+        if (!CompulsoryItem) {
+            LogWarn(path() + ": _CookingScript: CompulsoryItem: missing; no plate can take the item");
+            return false;
+        }
+        compulsory = CompulsoryItem.get();
+    }
+    OrderManager* plate = FirstPlateFor(bins, product->Id(), compulsory);
+    if (!plate) return false;
+
+    SetCollider(false);
+    if (tutorial && pref == tutorial->currentPref) tutorial->UpdateCount();
+    GameObject* copy = engine::Instantiate(IngredientObj.get(), plate->transform());
+    copy->transform()->localPosition = pos;
+    LeaveHolder(true);
+    copy->transform()->localScale = OrOne(objScale);
+    plate->AddIngredient(copy->GetComponent<_IngredientDetail>());
+    engine::Destroy(gameObject());
+    return true;
+}
+
+int _CookingScript::OnMouseUpp() {
+    if (!beginDrag) return 0;
+    if (PlatePass()) return 0;
+
+    if (!otherbins.empty() && !isReserve && !isburn) {
+        for (const Ref<HolderScript>& ref : otherbins) {
+            HolderScript* holder = ref.get();
+            if (!holder || holder->isFull || !holder->gameObject()->activeInHierarchy()) continue;
+            LeaveHolder(false);
+            // A pop still running would undo the parking scale.
+            Tweens::Stop(gameObject(), engine::TweenKind::Scale);
+            transform()->SetParent(holder->transform(), false);
+            transform()->localPosition = reserve_plate_pos;
+            transform()->localScale = reserve_plate_scale;
+            oldscale = reserve_plate_scale;
+            initialpos = reserve_plate_pos;
+            if (TutorialActive() && tutorial->currentPref == "HotDog") tutorial->UpdateCount();
+            holder->isFull = true;
+            if (holder->Light) holder->Light->SetEnabled(true);
+            ShowCanvas(false);
+            Invoke("SetOrder", 0.1f);
+            isReserve = true;
+            return 0;  // the move stays under way until SetOrder
+        }
+    }
+
+    SetParentCollider(false);
+    SetCollider(true);
+    beginDrag = false;
+    if (!isburn && !isReserve && !TutorialActive() && !BurnProof()) ShowCanvas(true);
+    return 0;
+}
+
+void _CookingScript::SetOrder() {
+    transform()->localScale = oldscale;
+    if (Transform* p = transform()->parent())
+        if (auto* h = p->gameObject()->GetComponent<HolderScript>()) h->isFull = true;
+    SetParentCollider(false);
+    SetCollider(true);
+    beginDrag = false;
+}
+
+void _CookingScript::gotobin() {
+    if (tutorial && tutorial->currentPref == "BurnTutorial") tutorial->UpdateCount();
+    LeaveHolder(true);
+    if (_gameManager) _gameManager->bindetuction(BinPenalty());
+    engine::Destroy(gameObject());
+}
+
+void _CookingScript::Destroy() {
+    engine::Destroy(gameObject());
+}
+
+void _CookingScript::Update() {
+    StepDoubleTap();
+    if (binned_) return;
+    StepCooking();
+}
+
+void _CookingScript::StepDoubleTap() {
+    if (GamePaused() || !(isCooked || isburn || overBurn)) return;
+    if (TutorialActive() && tutorial->currentPref != "BurnTutorial") return;
+    if (tapcount == 2 && tapTimer < 1) {
+        SetCollider(false);
+        binned_ = true;
+        gotobin();
+    } else if (tapcount == 1 && tapTimer < 1) {
+        tapTimer += Time::deltaTime;
+    } else {
+        tapcount = 0;
+        singletap = false;
+        tapTimer = kTapTimerReset;
+    }
+}
+
+void _CookingScript::StepCooking() {
+    if (isReserve || GamePaused() || overBurn || LevelEnded()) return;
+    if (t < 1) {
+        float T = totalCookingTime;
+        if (TutorialActive()) T /= 3;
+        // A time of 0 (burn protection, or a stove set so) completes at once.
+        t = T > 0 ? t + Time::deltaTime / T : 1;
+        if (engine::Input::GetKeyDown(engine::KeyCode::A)) t = 1;
+        if (_greenbar) _greenbar->SetFillAmount(t);
+    }
+    if (t >= 1 && !isCooked) {
+        BecomeCooked();
+        return;
+    }
+    if (!isCooked) return;
+    if (b < 1) {
+        if (!beginDrag && !TutorialActive() && !BurnProof()) {
+            b = totalBurningTime > 0 ? b + Time::deltaTime / totalBurningTime : 1;
+            if (_redBar) _redBar->SetFillAmount(b);
+        }
+    }
+    if (b >= 1 && !beginDrag) StepBurnt();
+}
+
+void _CookingScript::BecomeCooked() {
+    isCooked = true;
+    if (_redBar) {
+        _redBar->SetEnabled(true);
+        _redBar->SetFillAmount(b);  // no flash of a full bar before burning starts
+    }
+    if (_greenbar) _greenbar->SetEnabled(false);
+    StartCoroutine(Pop());
+    if (TutorialActive() || BurnProof()) ShowCanvas(false);
+    SwitchParticles(cookingParticles2.get(), false);
+    if (auto* s = SoundController::_SoundController.get()) {
+        s->PlayBellSound();
+        s->StopSizzlingSound();
+    }
+    if (tutorial && tutorial->currentPref == pref && tutorial->GetCurrentSequenceCount() == tutorialCount)
+        tutorial->UpdateCount();
+    SetCollider(true);
+    SwitchParticles(cookingParticles.get(), true);
+    SetSprite(CookedSprite, "CookedSprite");
+    StartCoroutine("cooked");
+}
+
+void _CookingScript::StepBurnt() {
+    const bool firstFrame = !isburn;
+    // Once per burnt item: the task counts dishes, not frames.
+    if (firstFrame && MyConstants::CurrentWorld == "City1")
+        if (_TaskManager* tasks = _TaskManager::_taskManager.get())
+            if (!tasks->CheckStatus("Task1", "burn") && tasks->IncreaseTaskCount("Task1", "burn") &&
+                _gameManager)
+                _gameManager->UpdateTaskCount();
+
+    o += Time::deltaTime;
+    if (o > 1) {
+        IncreaseAchievement(kOverBurnAchievement);
+        overBurn = true;
+    }
+    if (!firstFrame) return;
+    isburn = true;
+    if (tutorial) tutorial->CheckPref("BurnTutorial", burnId);
+    ShowCanvas(false);
+    if (_gameManager) _gameManager->hasburn = true;
+    ResetAchievement(kBurnFreeAchievement);
+    ResetAchievement(kBurnFreeAchievement2);
+    IncreaseAchievement(kBurnCountAchievement);
+    SetSprite(burnSprite, "burnSprite");
+    SwitchParticles(Burn_Particles.get(), true);
+}
+
+Routine _CookingScript::cooked() {
+    SetActive(redImage.get(), true);
+    while (!isburn && !isReserve) {
+        SetActive(redImage.get(), true);
+        co_await WaitForSeconds(0.5f);
+        SetActive(redImage.get(), false);
+        co_await WaitForSeconds(1.0f);
+    }
+    SetActive(redImage.get(), false);
+}
+
+// A parked item does not pop: the holder's scale stands.
+Routine _CookingScript::Pop() {
+    co_await WaitForSeconds(0.2f);
+    if (isReserve) co_return;
+    const Vector3 s = transform()->localScale;
+    const TweenArgs grow = TweenArgs::Over(0.1f).Easing(EaseType::linear).RealTime();
+    Tweens::ScaleTo(gameObject(), Vector3(s.x + 0.2f, s.y + 0.2f, 1), grow);
+    co_await WaitForSeconds(0.1f);
+    if (isReserve) co_return;
+    const Vector3 c = transform()->localScale;
+    const TweenArgs shrink = TweenArgs::Over(0.25f).Easing(EaseType::linear).RealTime();
+    Tweens::ScaleTo(gameObject(), Vector3(c.x - 0.2f, c.y - 0.2f, 1), shrink);
+    co_await WaitForSeconds(0.3f);
+    if (!isReserve) transform()->localScale = s;
+}
+
+void _CookingScript::Describe(TypeBuilder<_CookingScript>& t) {
+    t.field("beginDrag", &_CookingScript::beginDrag)
+        .field("endDrag", &_CookingScript::endDrag)
+        .field("isReserve", &_CookingScript::isReserve)
+        .field("isCooked", &_CookingScript::isCooked)
+        .field("isburn", &_CookingScript::isburn)
+        .field("overBurn", &_CookingScript::overBurn)
+        .field("initialpos", &_CookingScript::initialpos)
+        .field("oldscale", &_CookingScript::oldscale)
+        .field("totalCookingTime", &_CookingScript::totalCookingTime)
+        .field("totalBurningTime", &_CookingScript::totalBurningTime)
+        .field("tapTimer", &_CookingScript::tapTimer)
+        .field("singletap", &_CookingScript::singletap)
+        .field("tapcount", &_CookingScript::tapcount)
+        .field("t", &_CookingScript::t)
+        .field("b", &_CookingScript::b)
+        .field("o", &_CookingScript::o)
+        .field("upgradeCount", &_CookingScript::upgradeCount)
+        .field("hasCompulsoryItem", &_CookingScript::hasCompulsoryItem)
+        .field("CompulsoryItem", &_CookingScript::CompulsoryItem)
+        .field("generateOtherObj", &_CookingScript::generateOtherObj)
+        .field("canvas", &_CookingScript::canvas)
+        .field("greenBar", &_CookingScript::greenBar)
+        .field("_redBar", &_CookingScript::_redBar)
+        .field("tutorial", &_CookingScript::tutorial)
+        .field("burnId", &_CookingScript::burnId)
+        .field("pref", &_CookingScript::pref)
+        .field("tutorialCount", &_CookingScript::tutorialCount)
+        .field("CookedSprite", &_CookingScript::CookedSprite)
+        .field("burnSprite", &_CookingScript::burnSprite)
+        .field("Uncooked", &_CookingScript::Uncooked)
+        .field("redImage", &_CookingScript::redImage)
+        .field("bins", &_CookingScript::bins)
+        .field("otherbins", &_CookingScript::otherbins)
+        .field("IngredientObj", &_CookingScript::IngredientObj)
+        .field("pos", &_CookingScript::pos)
+        .field("reserve_plate_pos", &_CookingScript::reserve_plate_pos)
+        .field("reserve_plate_scale", &_CookingScript::reserve_plate_scale)
+        .field("objScale", &_CookingScript::objScale)
+        .field("cookingParticles", &_CookingScript::cookingParticles)
+        .field("cookingParticles2", &_CookingScript::cookingParticles2)
+        .field("Burn_Particles", &_CookingScript::Burn_Particles)
+        .field("_gameManager", &_CookingScript::_gameManager)
+        .field("scale", &_CookingScript::scale)
+        .field("scaled", &_CookingScript::scaled)
+        .field("scaledObj", &_CookingScript::scaledObj)
+        .field("isBurnBoosterOn", &_CookingScript::isBurnBoosterOn)
+        .field("_greenbar", &_CookingScript::_greenbar)
+        .field("_mySprite", &_CookingScript::_mySprite)
+        .field("stoveDetail", &_CookingScript::stoveDetail)
+        .method("SetOrder", &_CookingScript::SetOrder)
+        .method("gotobin", &_CookingScript::gotobin)
+        .method("cooked", &_CookingScript::cooked)
+        .method("Destroy", &_CookingScript::Destroy);
+}
