@@ -37,7 +37,8 @@ void BM_CoreFrame(benchmark::State& state) {
             if (k == 0) first.push_back(s);
         }
     }
-    for (int i = 0; i < 100; ++i) first[static_cast<size_t>(i)]->StartCoroutine(first[static_cast<size_t>(i)]->Loop());
+    for (int i = 0; i < 100; ++i)
+        first[static_cast<size_t>(i)]->StartCoroutine(first[static_cast<size_t>(i)]->Loop());
     World::Get().Step(1.0 / 60);
     for (auto _ : state) {
         // Keep 50 delayed calls pending: each fired one is replaced.

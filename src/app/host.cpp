@@ -8,7 +8,6 @@
 #include "app/platform_setup.h"
 #include "app/script_env.h"
 #include "kitchen/dev_start.h"
-#include "platform/store/content_text.h"
 #include "platform/backend/null_backend.h"
 #include "platform/backend/sdl_backend.h"
 #include "platform/base/datetime.h"
@@ -16,14 +15,15 @@
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/core/application.h"
+#include "platform/core/renderer.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/camera.h"
 #include "platform/input/input.h"
-#include "platform/core/renderer.h"
 #include "platform/input/physics.h"
 #include "platform/render/graphics.h"
+#include "platform/store/content_text.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 #include "platform/ui/controls.h"
@@ -55,8 +55,9 @@ bool Host::SetUp(std::string& error) {
         error = "no content at " + Content::dir + " (use --content DIR)";
         return false;
     }
-    Random::InitState(opt_.seed ? *opt_.seed
-                                : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    Random::InitState(
+        opt_.seed ? *opt_.seed
+                  : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     auto folder = SaveFolder::Resolve(opt_.dataDir);
     if (!folder) {
         error = "no save folder can be used (try --data-dir DIR)";
@@ -116,7 +117,8 @@ bool Host::StartLevel(std::string& error) {
     size_t colon = opt_.level.find(':');
     int n = 0;
     if (colon == std::string::npos ||
-        std::from_chars(opt_.level.data() + colon + 1, opt_.level.data() + opt_.level.size(), n).ec != std::errc()) {
+        std::from_chars(opt_.level.data() + colon + 1, opt_.level.data() + opt_.level.size(), n).ec !=
+            std::errc()) {
         error = "--level needs CITY:N, e.g. City1:1";
         return false;
     }
@@ -160,8 +162,12 @@ void Host::PumpEvents() {
                 }
                 if (!e.repeat) Input::QueueKey(e.key, true);
                 break;
-            case EventType::KeyUp: Input::QueueKey(e.key, false); break;
-            case EventType::Quit: quit_ = true; break;
+            case EventType::KeyUp:
+                Input::QueueKey(e.key, false);
+                break;
+            case EventType::Quit:
+                quit_ = true;
+                break;
             case EventType::WindowResized:
                 Screen::width = e.size.width;
                 Screen::height = e.size.height;
@@ -179,7 +185,9 @@ void Host::PumpEvents() {
                     World::Get().ApplicationPause(false);
                 }
                 break;
-            case EventType::TextInput: UiInput::TypeText(e.text); break;
+            case EventType::TextInput:
+                UiInput::TypeText(e.text);
+                break;
         }
     }
 }
@@ -272,7 +280,8 @@ int Host::Run() {
         return 2;
     }
     int rc = (opt_.headless || !opt_.screenshot.empty()) ? RunHeadless() : RunWindowed();
-    if (!SceneManager::loadError.empty()) std::fprintf(stderr, "tallowmere: %s\n", SceneManager::loadError.c_str());
+    if (!SceneManager::loadError.empty())
+        std::fprintf(stderr, "tallowmere: %s\n", SceneManager::loadError.c_str());
     Shutdown();
     return rc;
 }

@@ -12,12 +12,12 @@
 namespace app {
 
 class Host {
-public:
+  public:
     explicit Host(Options o) : opt_(std::move(o)) {}
     // Sets everything up and runs until the game quits; returns the process exit code.
     int Run();
 
-private:
+  private:
     bool SetUp(std::string& error);
     bool StartLevel(std::string& error);
     void Frame(double dt);

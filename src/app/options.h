@@ -6,11 +6,11 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::string scene;            // start here instead of the launcher
-    std::string level;            // "City1:3": development start of a level
+    std::string scene;  // start here instead of the launcher
+    std::string level;  // "City1:3": development start of a level
     std::optional<std::string> dataDir;
     std::string contentDir;
-    std::string extraScenes;      // another folder of scenes (tests)
+    std::string extraScenes;  // another folder of scenes (tests)
     std::optional<unsigned long long> seed;
     double dt = 1.0 / 60.0;
     std::string script;
@@ -19,7 +19,7 @@ struct Options {
     std::optional<double> quitAfter;
     std::string ads = "available";
     std::string network = "auto";
-    std::string clock;            // ISO time: start the wall clock there
+    std::string clock;  // ISO time: start the wall clock there
     int windowW = 1280, windowH = 720;
     bool fullscreen = false;
     bool verbose = false;

@@ -85,7 +85,8 @@ bool NumberList(const std::string& s, std::vector<double>& out) {
 void Dump(GameObject* g, int depth, const std::function<void(const std::string&)>& out) {
     std::string line(static_cast<size_t>(depth) * 2, ' ');
     line += g->name() + (g->activeSelf() ? "" : " (inactive)") + " [";
-    for (size_t i = 0; i < g->components().size(); ++i) line += (i ? ", " : "") + g->components()[i]->type().name;
+    for (size_t i = 0; i < g->components().size(); ++i)
+        line += (i ? ", " : "") + g->components()[i]->type().name;
     out(line + "]");
     for (Transform* c : g->transform()->children()) Dump(c->gameObject(), depth + 1, out);
 }
@@ -106,7 +107,8 @@ GameObject* ScriptRunner::FindPath(const std::string& path) {
     return nullptr;
 }
 
-std::optional<std::string> ScriptRunner::ReadField(const std::string& target, const std::string& field, std::string& err) {
+std::optional<std::string> ScriptRunner::ReadField(const std::string& target, const std::string& field,
+                                                   std::string& err) {
     std::string path = target, comp;
     if (size_t colon = target.rfind(':'); colon != std::string::npos) {
         path = target.substr(0, colon);
@@ -145,7 +147,8 @@ std::optional<std::string> ScriptRunner::ReadField(const std::string& target, co
     return std::nullopt;
 }
 
-bool ScriptRunner::Compare(const std::string& actual, const std::string& op, const std::string& expected, std::string& err) {
+bool ScriptRunner::Compare(const std::string& actual, const std::string& op, const std::string& expected,
+                           std::string& err) {
     static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
     if (std::find(std::begin(ops), std::end(ops), op) == std::end(ops)) {
         err = "unknown operator '" + op + "'";
@@ -155,7 +158,9 @@ bool ScriptRunner::Compare(const std::string& actual, const std::string& op, con
     bool numeric = NumberList(actual, a) && NumberList(expected, e) && a.size() == e.size();
     bool ok;
     if (numeric) {
-        auto close = [](double x, double y) { return std::fabs(x - y) <= 1e-4 * std::max(1.0, std::fabs(y)); };
+        auto close = [](double x, double y) {
+            return std::fabs(x - y) <= 1e-4 * std::max(1.0, std::fabs(y));
+        };
         if (op == "==" || op == "!=") {
             bool eq = true;
             for (size_t i = 0; i < a.size(); ++i) eq = eq && close(a[i], e[i]);
@@ -165,8 +170,10 @@ bool ScriptRunner::Compare(const std::string& actual, const std::string& op, con
             return false;
         } else {
             double x = a[0], y = e[0];
-            ok = op == "<" ? x < y && !close(x, y) : op == "<=" ? x <= y || close(x, y)
-                 : op == ">" ? x > y && !close(x, y) : x >= y || close(x, y);
+            ok = op == "<"    ? x < y && !close(x, y)
+                 : op == "<=" ? x <= y || close(x, y)
+                 : op == ">"  ? x > y && !close(x, y)
+                              : x >= y || close(x, y);
         }
     } else if (op == "==" || op == "!=") {
         ok = (op == "==") == (actual == expected);
@@ -186,7 +193,8 @@ bool ScriptRunner::Wait(double seconds) {
 
 bool ScriptRunner::RunLine(const std::string& raw) {
     std::string line = raw;
-    if (size_t h = line.find('#'); h != std::string::npos && (h == 0 || std::isspace(static_cast<unsigned char>(line[h - 1]))))
+    if (size_t h = line.find('#');
+        h != std::string::npos && (h == 0 || std::isspace(static_cast<unsigned char>(line[h - 1]))))
         line = line.substr(0, h);
     auto t = Tokens(line);
     if (t.empty()) return true;
@@ -249,7 +257,8 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         // drag PATH DX DY SECONDS: press on the object, move in steps, release at the end.
         if (!need(4)) return false;
         double dx, dy, secs;
-        if (!number(t[t.size() - 3], dx) || !number(t[t.size() - 2], dy) || !number(t[t.size() - 1], secs)) return false;
+        if (!number(t[t.size() - 3], dx) || !number(t[t.size() - 2], dy) || !number(t[t.size() - 1], secs))
+            return false;
         std::string path;
         for (size_t i = 1; i + 3 < t.size(); ++i) path += (i > 1 ? " " : "") + t[i];
         Vector2 p;
@@ -319,7 +328,8 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         if (!need(3)) return false;
         auto v = env_.setting(t[1]);
         std::string err;
-        return Compare(v ? *v : std::string("(absent)"), t[2], RestAfter(line, 3), err) || Fail("setting " + t[1] + ": " + err);
+        return Compare(v ? *v : std::string("(absent)"), t[2], RestAfter(line, 3), err) ||
+               Fail("setting " + t[1] + ": " + err);
     }
     if (cmd == "expect-xml") {
         if (!need(4)) return false;
@@ -333,7 +343,8 @@ bool ScriptRunner::RunLine(const std::string& raw) {
             pugi::xpath_node_set ns = q.evaluate_node_set(doc);
             if (q.return_type() == pugi::xpath_type_node_set) {
                 if (ns.empty()) return Fail(t[1] + ": nothing at " + t[2]);
-                value = ns.first().attribute() ? ns.first().attribute().value() : ns.first().node().text().get();
+                value =
+                    ns.first().attribute() ? ns.first().attribute().value() : ns.first().node().text().get();
             } else {
                 value = q.evaluate_string(doc);
             }

@@ -41,7 +41,9 @@ ScriptEnv MakeEngineScriptEnv(double dt, std::function<void()> frame) {
     env.frame = std::move(frame);
     env.screenPoint = [](GameObject* g) { return ObjectScreenPoint(g); };
     env.pointer = [](int kind, Vector2 p) {
-        auto t = kind == 0 ? PointerEvent::Type::Press : kind == 1 ? PointerEvent::Type::Move : PointerEvent::Type::Release;
+        auto t = kind == 0   ? PointerEvent::Type::Press
+                 : kind == 1 ? PointerEvent::Type::Move
+                             : PointerEvent::Type::Release;
         Input::QueuePointer({t, p});
     };
     env.keyKnown = [](const std::string& k) { return KeyCodeFromName(k) != KeyCode::None; };
@@ -69,9 +71,12 @@ ScriptEnv MakeEngineScriptEnv(double dt, std::function<void()> frame) {
         auto type = Settings::Store().TypeOf(k);
         if (!type) return std::nullopt;
         switch (*type) {
-            case SettingsStore::Type::Int: return std::to_string(Settings::GetInt(k));
-            case SettingsStore::Type::Float: return detail::FloatText(Settings::GetFloat(k));
-            case SettingsStore::Type::String: return Settings::GetString(k);
+            case SettingsStore::Type::Int:
+                return std::to_string(Settings::GetInt(k));
+            case SettingsStore::Type::Float:
+                return detail::FloatText(Settings::GetFloat(k));
+            case SettingsStore::Type::String:
+                return Settings::GetString(k);
         }
         return std::nullopt;
     };

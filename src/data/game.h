@@ -1,8 +1,8 @@
 #pragma once
 // What every game class sees of the engine. Game code speaks the engine's vocabulary, never SDL or files.
+#include "platform/audio/audio_source.h"
 #include "platform/base/datetime.h"
 #include "platform/base/log.h"
-#include "platform/audio/audio_source.h"
 #include "platform/base/random.h"
 #include "platform/core/binding.h"
 #include "platform/core/gameobject.h"
@@ -15,15 +15,14 @@
 using engine::AudioClip;
 using engine::AudioSource;
 using engine::Behaviour;
-using engine::LogError;
-using engine::LogInfo;
-using engine::LogWarn;
 using engine::Color;
 using engine::Component;
 using engine::Coroutine;
 using engine::DateTime;
 using engine::GameObject;
-using engine::Mathf::Clamp;
+using engine::LogError;
+using engine::LogInfo;
+using engine::LogWarn;
 using engine::NextFrame;
 using engine::Ref;
 using engine::Routine;
@@ -38,3 +37,4 @@ using engine::Vector3;
 using engine::WaitForSeconds;
 using engine::WaitForSecondsRealtime;
 using engine::WaitUntil;
+using engine::Mathf::Clamp;

@@ -21,4 +21,6 @@ void MyConstants::ResetStatics() {
     IngredientCount = constants_detail::MakeCounts(27);
 }
 
-std::string Keys::CityKey(const std::string& suffix) { return MyConstants::CurrentWorld + suffix; }
+std::string Keys::CityKey(const std::string& suffix) {
+    return MyConstants::CurrentWorld + suffix;
+}

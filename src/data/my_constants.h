@@ -7,15 +7,15 @@
 
 namespace constants_detail {
 inline std::map<int, int> MakeCounts(int n) {
-        std::map<int, int> m;
-        for (int i = 1; i <= n; ++i) m[i] = 0;
-        return m;
-    }
+    std::map<int, int> m;
+    for (int i = 1; i <= n; ++i) m[i] = 0;
+    return m;
+}
 inline std::map<int, bool> MakeFlags(int n) {
-        std::map<int, bool> m;
-        for (int i = 1; i <= n; ++i) m[i] = false;
-        return m;
-    }
+    std::map<int, bool> m;
+    for (int i = 1; i <= n; ++i) m[i] = false;
+    return m;
+}
 }  // namespace constants_detail
 
 class MyConstants : public Behaviour {
@@ -39,7 +39,6 @@ class MyConstants : public Behaviour {
     static std::string pathForDocumentsFile(const std::string& filename);
     // Back to the values of a fresh start (tests, and a new run in the same process).
     static void ResetStatics();
-
 };
 
 class MyUtils : public Behaviour {
@@ -58,7 +57,7 @@ class MyUtils : public Behaviour {
 // A component that exists once per scene: `Instance` finds it on first use (or after its object is gone).
 template <class T>
 class Singleton : public Behaviour {
-public:
+  public:
     static inline Ref<T> instance;
     static T* Instance() {
         if (!instance) instance = engine::FindObjectOfType<T>();

@@ -43,5 +43,7 @@ inline constexpr const char* MY_REWARD_KEY = "MY_REWARD_KEY";
 
 // Keys of the current city: CurrentWorld followed by a suffix ("City1BurnProof", "City2Count2", ...).
 std::string CityKey(const std::string& suffix);
-inline std::string SpecialCustomerKey(int id) { return std::string(SpecialCustomer) + std::to_string(id); }
+inline std::string SpecialCustomerKey(int id) {
+    return std::string(SpecialCustomer) + std::to_string(id);
+}
 }  // namespace Keys

@@ -3,7 +3,6 @@
 #include "data/game.h"
 #include "platform/audio/audio_source.h"
 
-
 class SoundController : public Behaviour {
     TM_OBJECT(SoundController, Behaviour)
     static inline Ref<SoundController> _SoundController;

@@ -29,7 +29,7 @@ class TapCounter : public Behaviour {
 TM_REGISTER(TapCounter)
 
 class ScriptTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("tm_script_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
@@ -45,7 +45,8 @@ protected:
         SaveFolder::Set((dir / "save").string());
         Settings::Open((dir / "save").string());
         SceneManager::LoadNow("Tiny");
-        runner = std::make_unique<ScriptRunner>(app::MakeEngineScriptEnv(1.0 / 60, [] { World::Get().Step(1.0 / 60); }));
+        runner = std::make_unique<ScriptRunner>(
+            app::MakeEngineScriptEnv(1.0 / 60, [] { World::Get().Step(1.0 / 60); }));
     }
     void TearDown() override {
         World::Reset();
@@ -71,7 +72,8 @@ TEST_F(ScriptTest, CompareTable) {
                                      {"Canvas/Won", "==", "Canvas/Lost", false},
                                      {"abc", "<", "abd", false}}) {
         std::string err;
-        EXPECT_EQ(ScriptRunner::Compare(c.actual, c.op, c.expected, err), c.ok) << c.actual << c.op << c.expected << err;
+        EXPECT_EQ(ScriptRunner::Compare(c.actual, c.op, c.expected, err), c.ok)
+            << c.actual << c.op << c.expected << err;
     }
 }
 
@@ -96,8 +98,9 @@ TEST_F(ScriptTest, FailedExpectNamesTheLine) {
 }
 
 TEST_F(ScriptTest, ErrorsTable) {
-    for (const char* line : {"expect Nowhere active == true", "expect Board nosuchfield == 1", "tap Board/Hidden",
-                             "key notakey", "clock +abc", "bogus 1", "wait", "expect Board:TapCounter taps ~ 1"}) {
+    for (const char* line :
+         {"expect Nowhere active == true", "expect Board nosuchfield == 1", "tap Board/Hidden", "key notakey",
+          "clock +abc", "bogus 1", "wait", "expect Board:TapCounter taps ~ 1"}) {
         EXPECT_FALSE(runner->RunLine(line)) << line;
         EXPECT_FALSE(runner->error().empty()) << line;
     }
@@ -106,11 +109,13 @@ TEST_F(ScriptTest, ErrorsTable) {
 TEST_F(ScriptTest, SettingsAndSaveFiles) {
     Settings::SetInt("ShowAdOnPlay", 2);
     Settings::SetString("Language", "localizedText_en");
-    std::ofstream(dir / "save/Currency.dat") << R"(<item><Time value="x"/><Currency TotalCurrency="125"/></item>)";
+    std::ofstream(dir / "save/Currency.dat")
+        << R"(<item><Time value="x"/><Currency TotalCurrency="125"/></item>)";
     EXPECT_TRUE(runner->RunLine("expect-setting ShowAdOnPlay == 2")) << runner->error();
     EXPECT_TRUE(runner->RunLine("expect-setting Language == localizedText_en")) << runner->error();
     EXPECT_TRUE(runner->RunLine("expect-setting Missing == (absent)")) << runner->error();
-    EXPECT_TRUE(runner->RunLine("expect-xml Currency.dat /item/Currency/@TotalCurrency == 125")) << runner->error();
+    EXPECT_TRUE(runner->RunLine("expect-xml Currency.dat /item/Currency/@TotalCurrency == 125"))
+        << runner->error();
     EXPECT_FALSE(runner->RunLine("expect-xml Currency.dat /item/Nope == 1"));
     EXPECT_FALSE(runner->RunLine("expect-xml ../x.dat /item == 1"));
 }

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         }
     }
     for (const std::string& n : SceneManager::BuildList())
-        if (Content::ScenePath(n).empty()) problems.push_back(content + "/build.json: scene '" + n + "' has no file");
+        if (Content::ScenePath(n).empty())
+            problems.push_back(content + "/build.json: scene '" + n + "' has no file");
     SetLogSink({});
     for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     std::printf("content_check: %d files, %zu problems\n", files, problems.size());

@@ -24,6 +24,8 @@ LogSink SetLogSink(LogSink sink) {
     return old;
 }
 
-void SetLogVerbose(bool verbose) { g_verbose = verbose; }
+void SetLogVerbose(bool verbose) {
+    g_verbose = verbose;
+}
 
 }  // namespace engine

@@ -8,9 +8,15 @@ enum class LogLevel { Info, Warn, Error };
 
 // One line per message. Tests and the script runner may capture lines through a sink.
 void Log(LogLevel level, const std::string& message);
-inline void LogInfo(const std::string& m) { Log(LogLevel::Info, m); }
-inline void LogWarn(const std::string& m) { Log(LogLevel::Warn, m); }
-inline void LogError(const std::string& m) { Log(LogLevel::Error, m); }
+inline void LogInfo(const std::string& m) {
+    Log(LogLevel::Info, m);
+}
+inline void LogWarn(const std::string& m) {
+    Log(LogLevel::Warn, m);
+}
+inline void LogError(const std::string& m) {
+    Log(LogLevel::Error, m);
+}
 
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 // Replaces the sink (stderr by default); returns the previous one. An empty sink restores stderr.

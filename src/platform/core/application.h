@@ -14,7 +14,7 @@ struct Application {
     static bool quitRequested() { return quitRequested_; }
     static void ClearQuit() { quitRequested_ = false; }
 
-private:
+  private:
     static inline bool quitRequested_ = false;
 };
 

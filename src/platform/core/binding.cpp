@@ -7,7 +7,8 @@ namespace engine {
 
 namespace {
 // The behaviour of `g` that has `method` (restricted to `component` when given).
-Behaviour* FindReceiver(GameObject* g, const std::string& component, const std::string& method, const MethodInfo** mi) {
+Behaviour* FindReceiver(GameObject* g, const std::string& component, const std::string& method,
+                        const MethodInfo** mi) {
     for (auto& c : g->components()) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (!b) continue;
@@ -32,12 +33,18 @@ Object* ObjectArgFor(const MethodInfo* m, GameObject* o) {
 
 bool ArgFits(ArgKind k, const MethodArg& a, bool objectArg) {
     switch (k) {
-        case ArgKind::None: return std::holds_alternative<std::monostate>(a) && !objectArg;
-        case ArgKind::Int: return std::holds_alternative<int>(a);
-        case ArgKind::Float: return std::holds_alternative<float>(a) || std::holds_alternative<int>(a);
-        case ArgKind::Bool: return std::holds_alternative<bool>(a);
-        case ArgKind::String: return std::holds_alternative<std::string>(a);
-        case ArgKind::Object: return objectArg;
+        case ArgKind::None:
+            return std::holds_alternative<std::monostate>(a) && !objectArg;
+        case ArgKind::Int:
+            return std::holds_alternative<int>(a);
+        case ArgKind::Float:
+            return std::holds_alternative<float>(a) || std::holds_alternative<int>(a);
+        case ArgKind::Bool:
+            return std::holds_alternative<bool>(a);
+        case ArgKind::String:
+            return std::holds_alternative<std::string>(a);
+        case ArgKind::Object:
+            return objectArg;
     }
     return false;
 }

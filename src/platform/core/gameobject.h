@@ -31,7 +31,7 @@ class Component : public Object {
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* go_ = nullptr;
@@ -71,7 +71,7 @@ class Transform : public Component {
 
     static void Describe(TypeBuilder<Transform>& t);
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     Transform* parent_ = nullptr;
@@ -120,11 +120,11 @@ class Behaviour : public Component {
 
     static void Describe(TypeBuilder<Behaviour>& t);
 
-protected:
+  protected:
     // Engine components that never use Update keep out of the update loop.
     void SetWantsUpdate(bool w) { wantsUpdate_ = w; }
 
-private:
+  private:
     friend class World;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -141,7 +141,8 @@ namespace detail {
 template <class T>
 T* ComponentAs(Component* c) {
     if constexpr (requires { typename T::Self; } && std::is_base_of_v<Component, T>) {
-        if constexpr (!std::is_same_v<typename T::Self, T>) return dynamic_cast<T*>(c);
+        if constexpr (!std::is_same_v<typename T::Self, T>)
+            return dynamic_cast<T*>(c);
         else {
             static const TypeInfo* want = &T::StaticType();
             return c->type().IsA(*want) ? static_cast<T*>(c) : nullptr;
@@ -225,7 +226,7 @@ class GameObject final : public Object {
 
     static void Describe(TypeBuilder<GameObject>& t);
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Behaviour;
@@ -265,21 +266,22 @@ std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
 }
 
 // ---- Object functions ----
-// Destroys at the end of the frame (or after `delay` seconds of game time); the object stays readable until then.
+// Destroys at the end of the frame (or after `delay` seconds of game time); the object stays readable until
+// then.
 void Destroy(Object* o, float delay = 0);
 void DestroyImmediate(Object* o);
 // Clones a template or live object (and its children); references inside the copied tree point to the copies.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
-GameObject* Instantiate(const GameObject* original, Vector3 position, Vector3 euler, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, Vector3 position, Vector3 euler,
+                        Transform* parent = nullptr);
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* original, Transform* parent = nullptr) {
     GameObject* g = Instantiate(original->gameObject(), parent);
     return g ? g->GetComponent<T>() : nullptr;
 }
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* original, Vector3 position, Vector3 euler, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* original, Vector3 position, Vector3 euler,
+                                                        Transform* parent = nullptr) {
     GameObject* g = Instantiate(original->gameObject(), position, euler, parent);
     return g ? g->GetComponent<T>() : nullptr;
 }

@@ -41,7 +41,8 @@ Affine Affine::TRS(Vector3 pos, Vector3 e, Vector3 s) {
 Affine Affine::operator*(const Affine& o) const {
     Affine r;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
     r.t = MultiplyPoint(o.t);
     return r;
 }
@@ -51,11 +52,14 @@ Vector3 Affine::MultiplyVector(Vector3 v) const {
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
 }
 
-Vector3 Affine::MultiplyPoint(Vector3 p) const { return MultiplyVector(p) + t; }
+Vector3 Affine::MultiplyPoint(Vector3 p) const {
+    return MultiplyVector(p) + t;
+}
 
 Affine Affine::Inverse() const {
     const auto& a = m;
-    float det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+    float det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
                 a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
     Affine r;
     if (std::fabs(det) < 1e-12f) {  // a zero scale: nothing sensible to invert, keep only the translation

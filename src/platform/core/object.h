@@ -16,7 +16,7 @@ struct LifeToken {
 
 // Base of everything a scene holds: game objects and components.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -30,7 +30,7 @@ public:
     virtual std::string path() const = 0;
     virtual std::string name() const = 0;
 
-private:
+  private:
     friend class World;
     std::shared_ptr<LifeToken> life_;
     std::uint64_t id_;
@@ -38,20 +38,20 @@ private:
 
 // Thrown when a null or destroyed reference is dereferenced.
 class MissingReference : public std::runtime_error {
-public:
+  public:
     explicit MissingReference(const std::string& what) : std::runtime_error(what) {}
 };
 
 // The only way to hold another object: reads null once its target is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT
+    Ref(std::nullptr_t) {}   // NOLINT
     Ref(T* p) { reset(p); }  // NOLINT
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : life_(o.life_), p_(o.p_), field_(o.field_) {}  // NOLINT
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o)
+        : life_(o.life_), p_(o.p_), field_(o.field_) {}  // NOLINT
 
     void reset(T* p = nullptr) {
         p_ = p;
@@ -71,12 +71,14 @@ public:
     const char* fieldName() const { return field_; }
     void setFieldName(const char* f) { field_ = f; }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     T* checked() const {
         T* r = get();
-        if (!r) throw MissingReference(std::string("missing reference") + (field_ ? std::string(" in field '") + field_ + "'" : ""));
+        if (!r)
+            throw MissingReference(std::string("missing reference") +
+                                   (field_ ? std::string(" in field '") + field_ + "'" : ""));
         return r;
     }
     std::shared_ptr<LifeToken> life_;

@@ -19,7 +19,9 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) {
     auto it = Types().find(name);
     return it == Types().end() ? nullptr : it->second;
 }
-void TypeRegistry::Add(const TypeInfo& t) { Types()[t.name] = &t; }
+void TypeRegistry::Add(const TypeInfo& t) {
+    Types()[t.name] = &t;
+}
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> r;
     for (auto& [n, t] : Types()) r.push_back(t);
@@ -100,7 +102,9 @@ std::string FloatText(double v) {
     return std::string(buf, res.ptr);
 }
 
-std::string RefText(const Object* o) { return o ? o->path() : "null"; }
+std::string RefText(const Object* o) {
+    return o ? o->path() : "null";
+}
 
 Object* ResolveRefTarget(const RefTarget& t, const TypeInfo*, bool wantGameObject, bool wantTransform,
                          const std::function<bool(Object*)>& accepts, LoadContext& c) {
@@ -170,8 +174,8 @@ void FieldCodec<Color>::Load(Color& v, const Json& j, LoadContext& c) {
     v = {f[0], f[1], f[2], f[3]};
 }
 std::string FieldCodec<Color>::Text(const Color& v) {
-    return "(" + detail::FloatText(v.r) + ", " + detail::FloatText(v.g) + ", " + detail::FloatText(v.b) + ", " +
-           detail::FloatText(v.a) + ")";
+    return "(" + detail::FloatText(v.r) + ", " + detail::FloatText(v.g) + ", " + detail::FloatText(v.b) +
+           ", " + detail::FloatText(v.a) + ")";
 }
 
 }  // namespace engine

@@ -27,7 +27,7 @@ struct RefTarget {
 
 // Resolves references and records errors while one file is loaded.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     // Resolves a path or {"path":..., "component":...}; records an error and returns null on failure.
     virtual RefTarget Resolve(const Json& value) = 0;
@@ -41,7 +41,7 @@ public:
 
 // Maps originals to copies while a tree is cloned.
 class CloneContext {
-public:
+  public:
     std::map<const Object*, Object*> map;
     template <class T>
     T* Remap(T* p) const {
@@ -85,7 +85,7 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     static const TypeInfo* Find(const std::string& name);
     static void Add(const TypeInfo& t);
     static std::vector<const TypeInfo*> All();
@@ -97,7 +97,10 @@ struct FieldCodec;
 
 namespace detail {
 template <class T>
-concept Record = requires { T::StaticType(); } && !std::is_base_of_v<Object, T>;
+concept Record = requires {
+    T::StaticType();
+}
+&&!std::is_base_of_v<Object, T>;
 void LoadRecord(const TypeInfo& t, void* rec, const Json& j, LoadContext& c);
 void CopyRecord(const TypeInfo& t, void* dst, const void* src, CloneContext& c);
 std::string TextRecord(const TypeInfo& t, const void* rec);
@@ -291,7 +294,7 @@ struct ArgTraits<P*> {
 
 template <class C>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& t) : t_(t) {}
 
     template <class M, class F>
@@ -363,7 +366,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& t_;
 };
 
@@ -381,7 +384,7 @@ const TypeInfo& BuildType(const char* name) {
             t.create = [] { return std::unique_ptr<Component>(new C()); };
     }
     TypeBuilder<C> b(t);
-    if constexpr (requires(TypeBuilder<C>& tb) { C::Describe(tb); }) C::Describe(b);
+    if constexpr (requires(TypeBuilder<C> & tb) { C::Describe(tb); }) C::Describe(b);
     TypeRegistry::Add(t);
     return t;
 }
@@ -393,28 +396,30 @@ struct AutoRegister {
 }  // namespace engine
 
 // In a class body: declares the class's description hooks. Base is the described base class.
-#define TM_OBJECT(Cls, BaseCls)                                                  \
-public:                                                                          \
-    using Super = BaseCls;                                                       \
-    using Self = Cls;                                                            \
-    static const ::engine::TypeInfo& StaticType();                               \
-    const ::engine::TypeInfo& type() const override { return StaticType(); }     \
-                                                                                 \
-public:
+#define TM_OBJECT(Cls, BaseCls)                       \
+  public:                                             \
+    using Super = BaseCls;                            \
+    using Self = Cls;                                 \
+    static const ::engine::TypeInfo& StaticType();    \
+    const ::engine::TypeInfo& type() const override { \
+        return StaticType();                          \
+    }                                                 \
+                                                      \
+  public:
 
 // In a plain record's body (level tables and the like).
 #define TM_RECORD(Cls)                             \
-public:                                            \
+  public:                                          \
     static const ::engine::TypeInfo& StaticType(); \
                                                    \
-public:
+  public:
 
 // In the .cpp, inside the class's namespace: registers the description at start-up.
-#define TM_REGISTER(Cls)                                                                                  \
-    const ::engine::TypeInfo& Cls::StaticType() {                                                         \
-        static const ::engine::TypeInfo& t = ::engine::detail::BuildType<Cls>(#Cls);                      \
-        return t;                                                                                         \
-    }                                                                                                     \
-    namespace {                                                                                           \
-    const ::engine::detail::AutoRegister tm_autoregister_##Cls(&Cls::StaticType);                         \
+#define TM_REGISTER(Cls)                                                             \
+    const ::engine::TypeInfo& Cls::StaticType() {                                    \
+        static const ::engine::TypeInfo& t = ::engine::detail::BuildType<Cls>(#Cls); \
+        return t;                                                                    \
+    }                                                                                \
+    namespace {                                                                      \
+    const ::engine::detail::AutoRegister tm_autoregister_##Cls(&Cls::StaticType);    \
     }

@@ -3,8 +3,8 @@
 // StartCoroutine runs a routine synchronously up to its first suspension; its parameters must be
 // taken by value. A wait never ends in the frame it began.
 #include <coroutine>
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -14,17 +14,19 @@ enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, Until, Routine 
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;            // time at which a seconds wait ends
-    std::function<bool()> pred;  // WaitUntil
-    std::uint64_t routineId = 0; // waiting for another routine to end
+    double until = 0;             // time at which a seconds wait ends
+    std::function<bool()> pred;   // WaitUntil
+    std::uint64_t routineId = 0;  // waiting for another routine to end
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }  // StartCoroutine runs it at once
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -54,7 +56,7 @@ public:
     }
     bool valid() const { return static_cast<bool>(h_); }
 
-private:
+  private:
     Handle h_;
 };
 

@@ -33,7 +33,8 @@ bool ReadText(const std::string& path, std::string& out) {
 ContentError::ContentError(const std::vector<std::string>& l) : std::runtime_error(Join(l)), lines(l) {}
 
 std::string Content::ScenePath(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return "";
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        return "";
     // Extra folders (tests) come first, so a test scene can stand in for a game scene of the same name.
     std::vector<std::string> dirs = sceneDirs;
     dirs.push_back(dir + "/scenes");
@@ -45,7 +46,8 @@ std::string Content::ScenePath(const std::string& name) {
 }
 
 std::string Content::PrefabPath(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return "";
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        return "";
     std::string p = dir + "/prefabs/" + name + ".json";
     return fs::exists(p) ? p : "";
 }
@@ -53,7 +55,8 @@ std::string Content::PrefabPath(const std::string& name) {
 // ---------------- building objects from a file ----------------
 namespace {
 
-const std::set<std::string> kObjectKeys{"name", "active", "tag", "layer", "transform", "components", "children", "prefab"};
+const std::set<std::string> kObjectKeys{"name",      "active",     "tag",      "layer",
+                                        "transform", "components", "children", "prefab"};
 
 struct PendingFields {
     Component* component;
@@ -62,8 +65,10 @@ struct PendingFields {
 };
 
 class FileBuilder : public LoadContext {
-public:
-    FileBuilder(std::string file, int sceneId) : file_(std::move(file)), sceneId_(sceneId) { contentDir = Content::dir; }
+  public:
+    FileBuilder(std::string file, int sceneId) : file_(std::move(file)), sceneId_(sceneId) {
+        contentDir = Content::dir;
+    }
 
     std::vector<GameObject*> Build(const Json& doc) {
         const Json* objs = nullptr;
@@ -133,9 +138,11 @@ public:
         return {g, comp};
     }
 
-    void Fail(const std::string& message) override { Error(curObject_, curComponent_, fieldPath() + ": " + message); }
+    void Fail(const std::string& message) override {
+        Error(curObject_, curComponent_, fieldPath() + ": " + message);
+    }
 
-private:
+  private:
     void Error(const std::string& objPath, const std::string& comp, const std::string& msg) {
         std::string where = file_;
         if (!objPath.empty()) where += ": " + objPath;
@@ -204,8 +211,9 @@ private:
                     Error(path, "", "\"components\" must be a list");
                 } else {
                     for (auto& cj : cs) {
-                        std::string tn =
-                            cj.is_object() && cj.contains("type") && cj["type"].is_string() ? cj["type"].get<std::string>() : "";
+                        std::string tn = cj.is_object() && cj.contains("type") && cj["type"].is_string()
+                                             ? cj["type"].get<std::string>()
+                                             : "";
                         const TypeInfo* t = TypeRegistry::Find(tn);
                         if (!t || !t->isComponent) {
                             Error(path, "", "unknown component type '" + tn + "'");
@@ -315,7 +323,9 @@ GameObject* Templates::Get(const std::string& name) {
     auto it = cache.find(name);
     if (it != cache.end() && it->second) return it->second.get();
     std::string path = Content::PrefabPath(name);
-    if (path.empty()) throw ContentError({"template '" + name + "': no file " + Content::dir + "/prefabs/" + name + ".json"});
+    if (path.empty())
+        throw ContentError(
+            {"template '" + name + "': no file " + Content::dir + "/prefabs/" + name + ".json"});
     if (Loading().count(name)) throw ContentError({path + ": template refers to itself"});
     Loading().insert(name);
     std::vector<GameObject*> roots;
@@ -363,7 +373,8 @@ GameObject* CloneNode(const GameObject* src, int sceneId, Transform* parent, boo
         pairs.emplace_back(dc, sc);
     }
     if (parent) g->transform()->SetParent(parent);
-    for (Transform* c : src->transform()->children()) CloneNode(c->gameObject(), sceneId, g->transform(), false, ctx, pairs);
+    for (Transform* c : src->transform()->children())
+        CloneNode(c->gameObject(), sceneId, g->transform(), false, ctx, pairs);
     return g;
 }
 }  // namespace
@@ -427,7 +438,8 @@ SceneState& S() {
 void SwitchNow(const std::string& name) {
     World& w = World::Get();
     std::string path = Content::ScenePath(name);
-    if (path.empty()) throw ContentError({"scene '" + name + "': no file " + Content::dir + "/scenes/" + name + ".json"});
+    if (path.empty())
+        throw ContentError({"scene '" + name + "': no file " + Content::dir + "/scenes/" + name + ".json"});
     w.DestroyScene(w.activeSceneId);
     int id = ++S().nextSceneId;
     w.activeSceneId = id;
@@ -490,7 +502,9 @@ void SceneManager::LoadNow(const std::string& name) {
     SwitchNow(name);
 }
 
-SceneManager::Scene SceneManager::GetActiveScene() { return S().active; }
+SceneManager::Scene SceneManager::GetActiveScene() {
+    return S().active;
+}
 
 void SceneManager::Install() {
     S().pending.clear();

@@ -11,7 +11,7 @@ namespace engine {
 
 // Bad content: every line names the file, the object path and the field.
 class ContentError : public std::runtime_error {
-public:
+  public:
     explicit ContentError(const std::vector<std::string>& lines);
     std::vector<std::string> lines;
 };
@@ -21,13 +21,13 @@ struct Content {
     static inline std::string dir = "content";
     static inline std::string generatedDir;            // build-time content (sounds)
     static inline std::vector<std::string> sceneDirs;  // folders searched for scenes before content (tests)
-    static std::string ScenePath(const std::string& name);   // "" when not found
+    static std::string ScenePath(const std::string& name);  // "" when not found
     static std::string PrefabPath(const std::string& name);
 };
 
 // Templates ("prefabs"): loaded once from content/prefabs/NAME.json, never live themselves.
 class Templates {
-public:
+  public:
     // Throws ContentError when the file is missing or bad.
     static GameObject* Get(const std::string& name);
     static std::vector<std::string> Names();  // every template file in content
@@ -45,7 +45,7 @@ struct AsyncOperation {
 };
 
 class SceneManager {
-public:
+  public:
     struct Scene {
         std::string name;
         int buildIndex = -1;

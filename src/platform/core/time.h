@@ -4,9 +4,9 @@ namespace engine {
 
 // Frame time. The clock is injected: the windowed loop feeds real time, the headless loop a fixed step.
 struct Time {
-    static inline float deltaTime = 0;           // scaled and clamped
-    static inline float unscaledDeltaTime = 0;   // clamped
-    static inline float time = 0;                // game time since start
+    static inline float deltaTime = 0;          // scaled and clamped
+    static inline float unscaledDeltaTime = 0;  // clamped
+    static inline float time = 0;               // game time since start
     static inline float unscaledTime = 0;
     static inline float realtimeSinceStartup = 0;
     static inline int frameCount = 0;
@@ -23,7 +23,8 @@ struct Time {
         timeD = realtimeD = 0;
     }
     static void Advance(double realDt) {
-        float u = static_cast<float>(realDt) < maximumDeltaTime ? static_cast<float>(realDt) : maximumDeltaTime;
+        float u =
+            static_cast<float>(realDt) < maximumDeltaTime ? static_cast<float>(realDt) : maximumDeltaTime;
         if (u < 0) u = 0;
         unscaledDeltaTime = u;
         deltaTime = u * (timeScale > 0 ? timeScale : 0);

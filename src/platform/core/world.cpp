@@ -14,20 +14,36 @@ constexpr double kTimeEps = 1e-9;
 }  // namespace
 
 namespace detail {
-double GameTimeNow() { return Time::timeD; }
-double RealTimeNow() { return Time::realtimeD; }
+double GameTimeNow() {
+    return Time::timeD;
+}
+double RealTimeNow() {
+    return Time::realtimeD;
+}
 }  // namespace detail
 
 Object::Object() : life_(std::make_shared<LifeToken>()), id_(g_nextId++) {}
-Object::~Object() { life_->alive = false; }
+Object::~Object() {
+    life_->alive = false;
+}
 
 // ---------------- Component ----------------
 TM_REGISTER(Component)
-Transform* Component::transform() const { return go_ ? go_->transform() : nullptr; }
-std::string Component::path() const { return (go_ ? go_->path() : std::string("?")) + ":" + type().name; }
-std::string Component::name() const { return go_ ? go_->name() : std::string(); }
-const std::string& Component::tag() const { return go_->tag(); }
-bool Component::CompareTag(const std::string& t) const { return go_ && go_->CompareTag(t); }
+Transform* Component::transform() const {
+    return go_ ? go_->transform() : nullptr;
+}
+std::string Component::path() const {
+    return (go_ ? go_->path() : std::string("?")) + ":" + type().name;
+}
+std::string Component::name() const {
+    return go_ ? go_->name() : std::string();
+}
+const std::string& Component::tag() const {
+    return go_->tag();
+}
+bool Component::CompareTag(const std::string& t) const {
+    return go_ && go_->CompareTag(t);
+}
 
 // ---------------- Transform ----------------
 TM_REGISTER(Transform)
@@ -59,8 +75,12 @@ void Transform::SetSiblingIndex(int i) {
     i = std::clamp(i, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + i, this);
 }
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Transform* Transform::Find(const std::string& rel) const {
     const Transform* cur = this;
@@ -99,7 +119,9 @@ Affine Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
-void Transform::SetPosition(Vector3 p) { localPosition = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+    localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
 
 Vector3 Transform::eulerAngles() const {
     Vector3 e = localEulerAngles;
@@ -107,7 +129,9 @@ Vector3 Transform::eulerAngles() const {
     return e;
 }
 
-void Transform::SetEulerAngles(Vector3 e) { localEulerAngles = parent_ ? e - parent_->eulerAngles() : e; }
+void Transform::SetEulerAngles(Vector3 e) {
+    localEulerAngles = parent_ ? e - parent_->eulerAngles() : e;
+}
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale;
@@ -149,7 +173,8 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
 TM_REGISTER(Behaviour)
 void Behaviour::Describe(TypeBuilder<Behaviour>& t) {
     t.property<bool>(
-        "enabled", [](const Behaviour& b) { return b.enabled(); }, [](Behaviour& b, bool v) { b.SetEnabled(v); });
+        "enabled", [](const Behaviour& b) { return b.enabled(); },
+        [](Behaviour& b, bool v) { b.SetEnabled(v); });
 }
 
 Behaviour::~Behaviour() = default;
@@ -160,16 +185,28 @@ void Behaviour::SetEnabled(bool e) {
     if (gameObject() && gameObject()->registered_) World::Get().OnEnabledChanged(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && gameObject() && gameObject()->activeInHierarchy();
+}
 
-void Behaviour::Invoke(const std::string& m, float delay) { World::Get().Invoke(this, m, delay, -1); }
+void Behaviour::Invoke(const std::string& m, float delay) {
+    World::Get().Invoke(this, m, delay, -1);
+}
 void Behaviour::InvokeRepeating(const std::string& m, float first, float interval) {
     World::Get().Invoke(this, m, first, interval);
 }
-void Behaviour::CancelInvoke() { World::Get().CancelInvoke(this, nullptr); }
-void Behaviour::CancelInvoke(const std::string& m) { World::Get().CancelInvoke(this, &m); }
-bool Behaviour::IsInvoking() const { return World::Get().IsInvoking(this, nullptr); }
-bool Behaviour::IsInvoking(const std::string& m) const { return World::Get().IsInvoking(this, &m); }
+void Behaviour::CancelInvoke() {
+    World::Get().CancelInvoke(this, nullptr);
+}
+void Behaviour::CancelInvoke(const std::string& m) {
+    World::Get().CancelInvoke(this, &m);
+}
+bool Behaviour::IsInvoking() const {
+    return World::Get().IsInvoking(this, nullptr);
+}
+bool Behaviour::IsInvoking(const std::string& m) const {
+    return World::Get().IsInvoking(this, &m);
+}
 
 bool Behaviour::CallMethod(const std::string& method, const MethodArg& arg) {
     const TypeInfo* owner = nullptr;
@@ -186,7 +223,9 @@ bool Behaviour::CallMethod(const std::string& method, const MethodArg& arg) {
     return true;
 }
 
-Coroutine Behaviour::StartCoroutine(Routine r) { return World::Get().StartRoutine(this, std::move(r), ""); }
+Coroutine Behaviour::StartCoroutine(Routine r) {
+    return World::Get().StartRoutine(this, std::move(r), "");
+}
 Coroutine Behaviour::StartCoroutine(const std::string& method, const MethodArg& arg) {
     const TypeInfo* owner = nullptr;
     const MethodInfo* m = type().FindMethod(method, &owner);
@@ -196,11 +235,19 @@ Coroutine Behaviour::StartCoroutine(const std::string& method, const MethodArg& 
     }
     return World::Get().StartRoutine(this, m->routine(owner->fromObject(this), arg), method);
 }
-void Behaviour::StopCoroutine(Coroutine c) { World::Get().StopRoutine(c.id); }
-void Behaviour::StopCoroutine(const std::string& m) { World::Get().StopRoutines(this, &m); }
-void Behaviour::StopAllCoroutines() { World::Get().StopRoutines(this, nullptr); }
+void Behaviour::StopCoroutine(Coroutine c) {
+    World::Get().StopRoutine(c.id);
+}
+void Behaviour::StopCoroutine(const std::string& m) {
+    World::Get().StopRoutines(this, &m);
+}
+void Behaviour::StopAllCoroutines() {
+    World::Get().StopRoutines(this, nullptr);
+}
 
-bool Coroutine::await_ready() const noexcept { return !World::Get().RoutineRunning(id); }
+bool Coroutine::await_ready() const noexcept {
+    return !World::Get().RoutineRunning(id);
+}
 
 // ---------------- GameObject ----------------
 TM_REGISTER(GameObject)
@@ -339,13 +386,16 @@ void World::Reset() {
     Time::Reset();
 }
 
-void World::AddHook(Phase p, std::function<void()> fn) { hooks_[static_cast<int>(p)].push_back(std::move(fn)); }
+void World::AddHook(Phase p, std::function<void()> fn) {
+    hooks_[static_cast<int>(p)].push_back(std::move(fn));
+}
 
 void World::Guard(const Object* where, const char* what, const std::function<void()>& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        LogError((where && where->alive() ? where->path() : std::string("(destroyed)")) + " " + what + ": " + e.what());
+        LogError((where && where->alive() ? where->path() : std::string("(destroyed)")) + " " + what + ": " +
+                 e.what());
     } catch (...) {
         LogError((where && where->alive() ? where->path() : std::string("(destroyed)")) + " " + what +
                  ": unknown exception");
@@ -417,7 +467,8 @@ void World::SetHierarchyActive(GameObject* go, bool parentActive, std::vector<Ga
 
 void World::OnActiveChanged(GameObject* go) {
     if (go->isTemplate()) return;
-    bool parentActive = !go->transform_->parent() || go->transform_->parent()->gameObject()->activeInHierarchy_;
+    bool parentActive =
+        !go->transform_->parent() || go->transform_->parent()->gameObject()->activeInHierarchy_;
     std::vector<GameObject*> changed;
     SetHierarchyActive(go, parentActive, changed);
     std::vector<std::pair<std::shared_ptr<LifeToken>, GameObject*>> list;
@@ -523,7 +574,8 @@ void World::DestroyComponentNow(Component* c) {
         if (!life->alive) return;
         CancelInvoke(b, nullptr);
         StopRoutines(b, nullptr);
-        if (b->updateSlot_ < behaviours_.size() && behaviours_[b->updateSlot_] == b) behaviours_[b->updateSlot_] = nullptr;
+        if (b->updateSlot_ < behaviours_.size() && behaviours_[b->updateSlot_] == b)
+            behaviours_[b->updateSlot_] = nullptr;
         needCompact_ = true;
     }
     c->life()->alive = false;
@@ -587,7 +639,8 @@ void World::Invoke(Behaviour* b, const std::string& method, double delay, double
 }
 
 void World::CancelInvoke(Behaviour* b, const std::string* method) {
-    std::erase_if(invokes_, [&](const InvokeEntry& e) { return e.owner == b && (!method || e.method == *method); });
+    std::erase_if(invokes_,
+                  [&](const InvokeEntry& e) { return e.owner == b && (!method || e.method == *method); });
 }
 
 bool World::IsInvoking(const Behaviour* b, const std::string* method) const {
@@ -639,7 +692,8 @@ Coroutine World::StartRoutine(Behaviour* b, Routine r, const std::string& name) 
 void World::FinishRoutine(RoutineEntry& e) {
     if (!e.handle) return;
     if (auto err = e.handle.promise().error) {
-        Guard(e.life->alive ? e.owner : nullptr, ("routine " + e.name).c_str(), [err] { std::rethrow_exception(err); });
+        Guard(e.life->alive ? e.owner : nullptr, ("routine " + e.name).c_str(),
+              [err] { std::rethrow_exception(err); });
     }
     e.handle.destroy();
     e.handle = nullptr;
@@ -651,7 +705,8 @@ bool World::RoutineRunning(std::uint64_t id) const {
 }
 
 size_t World::routineCount() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& e) { return e.handle != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](auto& e) { return e.handle != nullptr; }));
 }
 
 void World::StopRoutine(std::uint64_t id) {
@@ -677,15 +732,19 @@ bool World::WaitDone(const RoutineEntry& e) const {
     const WaitState& w = e.handle.promise().wait;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameSeconds: return Time::timeD + kTimeEps >= w.until;
-        case WaitKind::RealSeconds: return Time::realtimeD + kTimeEps >= w.until;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::GameSeconds:
+            return Time::timeD + kTimeEps >= w.until;
+        case WaitKind::RealSeconds:
+            return Time::realtimeD + kTimeEps >= w.until;
         case WaitKind::Until: {
             bool done = false;
             Guard(e.owner, "WaitUntil", [&] { done = w.pred(); });
             return done;
         }
-        case WaitKind::Routine: return !RoutineRunning(w.routineId);
+        case WaitKind::Routine:
+            return !RoutineRunning(w.routineId);
     }
     return true;
 }
@@ -732,7 +791,8 @@ void World::RunUpdates(bool late) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (!b || !b->wantsUpdate_ || !b->started_ || !b->enabled_ || !b->gameObject()->activeInHierarchy_) continue;
+        if (!b || !b->wantsUpdate_ || !b->started_ || !b->enabled_ || !b->gameObject()->activeInHierarchy_)
+            continue;
         if (late) {
             try {
                 b->LateUpdate();

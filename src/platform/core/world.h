@@ -11,23 +11,23 @@
 namespace engine {
 
 enum class Phase {
-    Input,       // input events and their handlers
-    Starts,      // pending Start calls (run by the world)
-    Update,      // Update (run by the world)
-    Invokes,     // delayed calls due (run by the world)
-    Routines,    // routines due (run by the world)
+    Input,     // input events and their handlers
+    Starts,    // pending Start calls (run by the world)
+    Update,    // Update (run by the world)
+    Invokes,   // delayed calls due (run by the world)
+    Routines,  // routines due (run by the world)
     Tweens,
     LateUpdate,  // LateUpdate (run by the world)
     Animation,   // animators and particles
     Draw,
-    EndOfFrame,  // destruction (run by the world), then these hooks
-    SceneSwitch, // scene switch (run by the scene manager)
-    AfterFrame,  // settings flush and the like
+    EndOfFrame,   // destruction (run by the world), then these hooks
+    SceneSwitch,  // scene switch (run by the scene manager)
+    AfterFrame,   // settings flush and the like
     Count
 };
 
 class World {
-public:
+  public:
     static World& Get();
     // Destroys everything (templates too) and clears all state: tests start from a clean engine.
     static void Reset();
@@ -76,7 +76,7 @@ public:
     void ApplicationPause(bool paused);
     void ApplicationQuit();
 
-private:
+  private:
     World() = default;
     struct InvokeEntry {
         Behaviour* owner;

@@ -38,7 +38,8 @@ void LoadFonts() {
     State& s = S();
     s.fontsLoaded = true;
     // content/project.json: {"fonts": {"normal": "DejaVuSans.ttf", "header": ..., "chinese": ...}}
-    std::string names[3] = {std::string(kDejaVuSans), std::string(kDejaVuSansBold), std::string(kWenQuanYiMicroHei)};
+    std::string names[3] = {std::string(kDejaVuSans), std::string(kDejaVuSansBold),
+                            std::string(kWenQuanYiMicroHei)};
     std::ifstream f(s.contentDir / "project.json");
     if (f) {
         try {
@@ -73,7 +74,8 @@ void LoadFonts() {
 
 Vector2 Sprite::worldSize() const {
     IntSize p = pixelSize();
-    return {static_cast<float>(p.width) / Graphics::kPixelsPerUnit, static_cast<float>(p.height) / Graphics::kPixelsPerUnit};
+    return {static_cast<float>(p.width) / Graphics::kPixelsPerUnit,
+            static_cast<float>(p.height) / Graphics::kPixelsPerUnit};
 }
 
 Sprite Sprite::Load(const std::string& path, std::string* error) {
@@ -111,7 +113,9 @@ void Graphics::Init(std::unique_ptr<RenderBackend> backend, const std::filesyste
     s.fontsLoaded = false;
 }
 
-bool Graphics::initialised() { return static_cast<bool>(S().backend); }
+bool Graphics::initialised() {
+    return static_cast<bool>(S().backend);
+}
 
 RenderBackend& Graphics::backend() {
     EnsureInit();

@@ -23,7 +23,8 @@ struct Sprite {
     IntSize pixelSize() const { return texture ? texture->nativeSize : IntSize{}; }
     // Size in world units at 100 pixels per unit.
     Vector2 worldSize() const;
-    // Loads (once) and returns the sprite; an empty sprite with `error` set when the file is missing or refused.
+    // Loads (once) and returns the sprite; an empty sprite with `error` set when the file is missing or
+    // refused.
     static Sprite Load(const std::string& path, std::string* error = nullptr);
 };
 
@@ -38,7 +39,7 @@ struct FieldCodec<Sprite> {
 enum class FontKind { Normal, Header, Chinese };
 
 class Graphics {
-public:
+  public:
     // Sets the backend (the app: SdlBackend in a window or offscreen, NullBackend headless) and the
     // content folder whose sprites/ the texture cache reads. Keeps caches across World::Reset.
     static void Init(std::unique_ptr<RenderBackend> backend, const std::filesystem::path& contentDir);

@@ -18,7 +18,9 @@ class Target : public Behaviour {
     void TakePeer(Target* t) { peer = t; }
     void TakeObject(GameObject* g) { obj = g; }
     static void Describe(TypeBuilder<Target>& t) {
-        t.method("SetGot", &Target::SetGot).method("TakePeer", &Target::TakePeer).method("TakeObject", &Target::TakeObject);
+        t.method("SetGot", &Target::SetGot)
+            .method("TakePeer", &Target::TakePeer)
+            .method("TakeObject", &Target::TakeObject);
     }
 };
 TM_REGISTER(Target)
@@ -31,7 +33,7 @@ class Caller : public Behaviour {
 TM_REGISTER(Caller)
 
 class BindingTest : public coretest::CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         dir = fs::temp_directory_path() / ("tm_binding_" + std::to_string(::getpid()));
@@ -43,8 +45,10 @@ protected:
         fs::remove_all(dir);
     }
     std::string Load(const std::string& calls) {
-        std::ofstream(dir / "scenes/B.json") << R"({"objects": [{"name": "T", "components": [{"type": "Target"}]},
-            {"name": "C", "components": [{"type": "Caller", "calls": )" + calls + "}]}]}";
+        std::ofstream(dir / "scenes/B.json")
+            << R"({"objects": [{"name": "T", "components": [{"type": "Target"}]},
+            {"name": "C", "components": [{"type": "Caller", "calls": )" +
+                   calls + "}]}]}";
         try {
             SceneManager::LoadNow("B");
         } catch (const ContentError& e) {
@@ -76,7 +80,8 @@ TEST_F(BindingTest, LoadErrorsTable) {
     for (auto& k : std::vector<Case>{
              {R"([{"target": "T", "method": "Nope"}])", "has method 'Nope'"},
              {R"([{"target": "T", "method": "SetGot", "arg": "x"}])", "takes a different argument"},
-             {R"([{"target": "T", "method": "TakePeer", "arg": {"ref": "C"}}])", "is not what method 'TakePeer' takes"},
+             {R"([{"target": "T", "method": "TakePeer", "arg": {"ref": "C"}}])",
+              "is not what method 'TakePeer' takes"},
              {R"([{"target": "Missing", "method": "SetGot"}])", "reference 'Missing' not found"},
              {R"([{"target": "T", "method": "SetGot", "extra": 1}])", "unknown key 'extra'"}}) {
         std::string err = Load(k.calls);

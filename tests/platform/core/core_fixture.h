@@ -13,7 +13,7 @@ namespace coretest {
 
 // A fresh engine per test, with log lines captured.
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::World::Reset();
         engine::SceneManager::Install();

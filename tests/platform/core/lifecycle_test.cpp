@@ -22,7 +22,9 @@ class Recorder : public Behaviour {
     void OnDisable() override { Calls().push_back(name() + ":OnDisable"); }
     void OnDestroy() override { Calls().push_back(name() + ":OnDestroy"); }
     static void Describe(TypeBuilder<Recorder>& t) {
-        t.field("label", &Recorder::label).field("other", &Recorder::other).field("throwInUpdate", &Recorder::throwInUpdate);
+        t.field("label", &Recorder::label)
+            .field("other", &Recorder::other)
+            .field("throwInUpdate", &Recorder::throwInUpdate);
     }
 };
 TM_REGISTER(Recorder)
@@ -49,7 +51,7 @@ Recorder* MakeRecorder(const std::string& name, GameObject* parent = nullptr) {
 }
 
 class LifecycleTest : public coretest::CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         Calls().clear();
@@ -81,15 +83,18 @@ TEST_F(LifecycleTest, ActivationOrderTable) {
         std::vector<std::string> expected;
     };
     std::vector<Case> cases = {
-        {"deactivate parent", [](Recorder* p, Recorder*) { p->gameObject()->SetActive(false); },
+        {"deactivate parent",
+         [](Recorder* p, Recorder*) { p->gameObject()->SetActive(false); },
          {"p:OnDisable", "c:OnDisable"}},
-        {"deactivate then reactivate", [](Recorder* p, Recorder*) {
+        {"deactivate then reactivate",
+         [](Recorder* p, Recorder*) {
              p->gameObject()->SetActive(false);
              p->gameObject()->SetActive(true);
          },
          {"p:OnDisable", "c:OnDisable", "p:OnEnable", "c:OnEnable"}},
         {"disable component only", [](Recorder*, Recorder* c) { c->SetEnabled(false); }, {"c:OnDisable"}},
-        {"destroy parent", [](Recorder* p, Recorder*) { DestroyImmediate(p->gameObject()); },
+        {"destroy parent",
+         [](Recorder* p, Recorder*) { DestroyImmediate(p->gameObject()); },
          {"p:OnDisable", "c:OnDisable", "p:OnDestroy", "c:OnDestroy"}},
     };
     for (auto& k : cases) {

@@ -12,7 +12,9 @@ struct Level {
     TM_RECORD(Level)
     int target = 0;
     std::vector<int> orders;
-    static void Describe(TypeBuilder<Level>& t) { t.field("target", &Level::target).field("orders", &Level::orders); }
+    static void Describe(TypeBuilder<Level>& t) {
+        t.field("target", &Level::target).field("orders", &Level::orders);
+    }
 };
 TM_REGISTER(Level)
 
@@ -49,7 +51,7 @@ class Holder : public Behaviour {
 TM_REGISTER(Holder)
 
 class SceneTest : public coretest::CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         dir = fs::temp_directory_path() / ("tm_scene_" + std::to_string(::getpid()) + "_" +
@@ -118,8 +120,10 @@ TEST_F(SceneTest, ErrorsNameFileObjectAndField) {
         const char* expect;
     };
     std::vector<Case> cases = {
-        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "A: unknown component type 'Nope'"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "cnt": 1}]}]})", "A: Holder: cnt: unknown field"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "A: unknown component type 'Nope'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "cnt": 1}]}]})",
+         "A: Holder: cnt: unknown field"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": "x"}]}]})",
          "A: Holder: count: expected an integer"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "popup": "B/C"}]}]})",
@@ -169,7 +173,8 @@ TEST_F(SceneTest, InstantiateRemapsInternalReferencesAndKeepsOthers) {
 }
 
 TEST_F(SceneTest, PersistentObjectsSurviveASceneLoadAndRefsToTheRestReadNull) {
-    Write("scenes/One.json", R"({"objects": [{"name": "Keep", "components": [{"type": "Holder"}]}, {"name": "Gone"}]})");
+    Write("scenes/One.json",
+          R"({"objects": [{"name": "Keep", "components": [{"type": "Holder"}]}, {"name": "Gone"}]})");
     Write("scenes/Two.json", R"({"objects": [{"name": "New"}]})");
     Write("build.json", R"({"scenes": ["One", "Two"]})");
     SceneManager::LoadNow("One");
@@ -202,7 +207,8 @@ TEST_F(SceneTest, AsyncLoadReportsProgressThenDone) {
 
 TEST_F(SceneTest, PrefabInstanceInsideAScene) {
     Write("prefabs/coin.json", kCoin);
-    Write("scenes/P.json", R"({"objects": [{"prefab": "coin", "name": "coin 2", "transform": {"localPosition": [5, 0]}},
+    Write("scenes/P.json",
+          R"({"objects": [{"prefab": "coin", "name": "coin 2", "transform": {"localPosition": [5, 0]}},
         {"name": "M", "components": [{"type": "Holder", "popup": "coin 2/shine"}]}]})");
     SceneManager::LoadNow("P");
     GameObject* c = GameObject::Find("coin 2");

@@ -47,7 +47,7 @@ class Clock : public Behaviour {
 TM_REGISTER(Clock)
 
 class ScheduleTest : public coretest::CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         Calls().clear();
