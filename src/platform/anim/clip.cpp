@@ -210,24 +210,6 @@ void LoadEvent(ClipEvent& e, const Json& j, AssetLoader& c) {
     }
 }
 
-bool ArgFits(ArgKind k, const MethodArg& a) {
-    switch (k) {
-        case ArgKind::None:
-            return std::holds_alternative<std::monostate>(a);
-        case ArgKind::Int:
-            return std::holds_alternative<int>(a);
-        case ArgKind::Float:
-            return std::holds_alternative<float>(a) || std::holds_alternative<int>(a);
-        case ArgKind::Bool:
-            return std::holds_alternative<bool>(a);
-        case ArgKind::String:
-            return std::holds_alternative<std::string>(a);
-        case ArgKind::Object:
-            return false;
-    }
-    return false;
-}
-
 template <class T>
 T* FirstOf(const GameObject& g, Component** owner) {
     for (const auto& c : g.components())

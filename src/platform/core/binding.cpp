@@ -31,23 +31,6 @@ Object* ObjectArgFor(const MethodInfo* m, GameObject* o) {
     return nullptr;
 }
 
-bool ArgFits(ArgKind k, const MethodArg& a, bool objectArg) {
-    switch (k) {
-        case ArgKind::None:
-            return std::holds_alternative<std::monostate>(a) && !objectArg;
-        case ArgKind::Int:
-            return std::holds_alternative<int>(a);
-        case ArgKind::Float:
-            return std::holds_alternative<float>(a) || std::holds_alternative<int>(a);
-        case ArgKind::Bool:
-            return std::holds_alternative<bool>(a);
-        case ArgKind::String:
-            return std::holds_alternative<std::string>(a);
-        case ArgKind::Object:
-            return objectArg;
-    }
-    return false;
-}
 }  // namespace
 
 bool MethodBinding::Invoke() const {

@@ -28,6 +28,24 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     return r;
 }
 
+bool ArgFits(ArgKind k, const MethodArg& a, bool objectArg) {
+    switch (k) {
+        case ArgKind::None:
+            return std::holds_alternative<std::monostate>(a) && !objectArg;
+        case ArgKind::Int:
+            return std::holds_alternative<int>(a);
+        case ArgKind::Float:
+            return std::holds_alternative<float>(a) || std::holds_alternative<int>(a);
+        case ArgKind::Bool:
+            return std::holds_alternative<bool>(a);
+        case ArgKind::String:
+            return std::holds_alternative<std::string>(a);
+        case ArgKind::Object:
+            return objectArg;
+    }
+    return false;
+}
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == &other) return true;

@@ -53,6 +53,9 @@ class CloneContext {
 
 using MethodArg = std::variant<std::monostate, int, float, bool, std::string, Object*>;
 enum class ArgKind { None, Int, Float, Bool, String, Object };
+// Whether a value given in data suits a method's argument (an int suits a float; object arguments are
+// references, told apart by `objectArg`).
+bool ArgFits(ArgKind k, const MethodArg& a, bool objectArg = false);
 
 struct FieldInfo {
     std::string name;

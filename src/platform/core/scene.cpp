@@ -391,7 +391,10 @@ GameObject* CloneTree(const GameObject* original, int sceneId, Transform* parent
     return root;
 }
 
-GameObject* Instantiate(const GameObject* original, Transform* parent) {
+namespace {
+// Clones `original` under `parent` (or into the active scene), places it, then wakes it.
+GameObject* InstantiatePlaced(const GameObject* original, Transform* parent, const Vector3* position,
+                              const Vector3* euler) {
     if (!original || !original->alive()) {
         LogError("Instantiate: the original is missing");
         return nullptr;
@@ -400,23 +403,19 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     int sid = parent ? parent->gameObject()->sceneId() : w.activeSceneId;
     if (sid == World::kTemplateScene) sid = w.activeSceneId;
     GameObject* g = CloneTree(original, sid, parent, true);
+    if (position) g->transform()->SetPosition(*position);
+    if (euler) g->transform()->SetEulerAngles(*euler);
     w.Activate(g);
     return g;
 }
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+    return InstantiatePlaced(original, parent, nullptr, nullptr);
+}
 
 GameObject* Instantiate(const GameObject* original, Vector3 position, Vector3 euler, Transform* parent) {
-    if (!original || !original->alive()) {
-        LogError("Instantiate: the original is missing");
-        return nullptr;
-    }
-    World& w = World::Get();
-    int sid = parent ? parent->gameObject()->sceneId() : w.activeSceneId;
-    if (sid == World::kTemplateScene) sid = w.activeSceneId;
-    GameObject* g = CloneTree(original, sid, parent, true);
-    g->transform()->SetPosition(position);
-    g->transform()->SetEulerAngles(euler);
-    w.Activate(g);
-    return g;
+    return InstantiatePlaced(original, parent, &position, &euler);
 }
 
 // ---------------- scene manager ----------------
