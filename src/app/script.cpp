@@ -340,8 +340,8 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         std::string value;
         try {
             pugi::xpath_query q(t[2].c_str());
-            pugi::xpath_node_set ns = q.evaluate_node_set(doc);
             if (q.return_type() == pugi::xpath_type_node_set) {
+                pugi::xpath_node_set ns = q.evaluate_node_set(doc);
                 if (ns.empty()) return Fail(t[1] + ": nothing at " + t[2]);
                 value =
                     ns.first().attribute() ? ns.first().attribute().value() : ns.first().node().text().get();

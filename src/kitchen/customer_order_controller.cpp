@@ -215,6 +215,8 @@ Routine _CustomerOrderController::LeaveRoutine() {
     if (popUp)
         Tweens::ScaleTo(popUp, Vector3::zero(),
                         TweenArgs::Over(0.3f).Delay(0.5f).Easing(EaseType::easeInBack));
+    // The seat's bar is shared by the customers that sit there: it reads empty until the next one.
+    if (_patienceBar) _patienceBar->SetFillAmount(0);
     if (_gameManager) _gameManager->customerLeave += 1;
     if (!angry && Flagged()) Trigger("Happy");
     co_await WaitForSeconds(2);

@@ -4,6 +4,7 @@
 
 #include "data/data_controller.h"
 #include "data/my_constants.h"
+#include "data/task_manager.h"
 #include "platform/store/content_text.h"
 
 namespace {
@@ -84,6 +85,8 @@ bool StartLevelForDevelopment(const std::string& city, int level) {
     MyConstants::TargetCoins = LevelTarget(city, level);
     MyConstants::currentWorldLEevelCount = OpenLevelCount(city);
     MyConstants::message = "Play";
+    // The city's task list, as the store scene leaves it listed for the level.
+    if (_TaskManager* tasks = _TaskManager::_taskManager.get()) tasks->LoadDetails();
     SceneManager::LoadScene(scene);
     return true;
 }

@@ -754,6 +754,7 @@ void _GameManager::GameEnd() {
         CurrencyController* cc = CurrencyController::_currencyController;
         if (BonusHolds()) {
             int bonus = BonusAmount();
+            bonusBanked_ = bonus;
             SetText(levelComplete_bonus, std::to_string(bonus));
             if (cc) cc->UpdateCurrency(bonus);
         }
@@ -810,8 +811,9 @@ Routine _GameManager::LevelCompleteValuesCounters() {
     if (SoundController* s = Sound()) PlaySource(s->_Counter);
     co_await NextFrame();
     // A lost level shows no bonus and adds none.
-    bool bonus = won_ && BonusHolds();
-    int bonusAmount = bonus ? BonusAmount() : 0;
+    // The bonus as decided at the level end: the win has moved the open level count on since.
+    bool bonus = won_ && bonusBanked_ >= 0;
+    int bonusAmount = bonus ? bonusBanked_ : 0;
     struct Row {
         Ref<engine::Text> text;
         int value;
@@ -825,14 +827,11 @@ Routine _GameManager::LevelCompleteValuesCounters() {
     rows.push_back({levelComplete_customerserved, customerServed, false});
     rows.push_back({levelComplete_customerlost, noOfCustomer - customerServed, false});
     rows.push_back({levelComplete_earnedNow, totalcoins + bonusAmount, true});
-    auto done = std::make_shared<bool>(false);
     for (size_t i = 0; i < rows.size(); ++i) {
-        *done = false;
-        StartCoroutine(textcounter(
-            0, rows[i].value, rows[i].text, false, [done](bool v) { *done = v; }, rows[i].fast));
         if (i + 1 < rows.size())
             if (SoundController* s = Sound()) PlaySource(s->_Counter);
-        co_await WaitUntil([done] { return *done; });
+        // Each row waits for the one before to finish counting.
+        co_await StartCoroutine(textcounter(0, rows[i].value, rows[i].text, false, nullptr, rows[i].fast));
     }
     AfterWinAnimation_ButtonsTrue();
     if (SoundController* s = Sound()) StopSource(s->_Counter);

@@ -202,4 +202,5 @@ class _GameManager : public Behaviour {
     bool won_ = false;
     bool doubled_ = false;
     bool levelUpShown_ = false;
+    int bonusBanked_ = -1;  // the first-win bonus banked by this level's win; -1 for none
 };

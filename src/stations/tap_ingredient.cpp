@@ -32,11 +32,6 @@ void _TapIngredient::Start() {
     // them.
     if (!_gameManager) _gameManager = engine::FindObjectOfType<_GameManager>();
     if (!tutorial) tutorial = engine::FindObjectOfType<_GamePlayTutorial>();
-    // Templates cannot point at scene objects: find the scene's tutorial and level manager, as the trays do.
-    if (!tutorial)
-        if (auto* found = engine::FindObjectOfType<_GamePlayTutorial>()) tutorial = found;
-    if (!_gameManager)
-        if (auto* found = engine::FindObjectOfType<_GameManager>()) _gameManager = found;
     _IngredientDetail* ingredient = Ingredient.empty() ? nullptr : DetailOf(Ingredient[0]);
     if (!ingredient) LogWarn(path() + ": _TapIngredient: Ingredient[0]: no _IngredientDetail");
     if (ingredient && !ingredient->Unlocked()) {
