@@ -88,6 +88,8 @@ bool Host::SetUp(std::string& error) {
         backend = std::move(sdl);
     }
     Graphics::Init(std::move(backend), Content::dir);
+    // Headless with nothing to look at: interface passes only paint, so they are skipped.
+    Graphics::paintInterface = !(opt_.headless && opt_.screenshot.empty());
     InstallPlatform(opt_.headless);
     IntSize s = Graphics::backend().ScreenSize();
     Screen::width = s.width;
@@ -201,6 +203,11 @@ void Host::Frame(double dt) {
 }
 
 bool Host::Screenshot(const std::string& file) {
+    if (Graphics::backend().IsNull()) {
+        LogError("screenshot " + file +
+                 ": nothing is drawn headless; add --screenshot FILE or run in a window");
+        return false;
+    }
     // Draw one more frame and read it before it is presented.
     PumpEvents();
     World::Get().Step(opt_.dt);

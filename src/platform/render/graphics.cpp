@@ -149,7 +149,10 @@ void Graphics::Install() {
     World::Get().AddHook(Phase::Draw, [] {
         RenderBackend& b = backend();
         b.BeginFrame(clearColor);
-        for (size_t i = 0; i < S().passes.size(); ++i) World::Guard(nullptr, "drawing", S().passes[i].second);
+        for (size_t i = 0; i < S().passes.size(); ++i) {
+            if (!paintInterface && S().passes[i].first >= 2) break;  // sorted: the rest only paint
+            World::Guard(nullptr, "drawing", S().passes[i].second);
+        }
     });
 }
 

@@ -52,6 +52,9 @@ class Graphics {
 
     static constexpr float kPixelsPerUnit = 100.f;
     static Color clearColor;
+    // False: only the world passes run (they decide visibility); interface and overlay passes, which
+    // only paint, are skipped. The headless program sets it when nothing will ever be looked at.
+    static inline bool paintInterface = true;
 
     // Drawing passes of a frame, run in Phase::Draw by `order` (lower first): world cameras use 0,
     // interface canvases 100 + their sorting order, overlays (toast, ad panels) 10000+.

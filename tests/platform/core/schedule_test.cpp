@@ -165,3 +165,34 @@ TEST_F(ScheduleTest, CallMethodByNameWithArgument) {
 }
 
 }  // namespace
+
+namespace {
+
+class Relay : public Behaviour {
+    TM_OBJECT(Relay, Behaviour)
+    bool flag = false;
+    int rows = 0;
+    Routine SetLater(float s) {
+        co_await WaitForSeconds(s);
+        flag = true;
+    }
+    // Starts a helper routine per row and waits on the flag it sets, as the result counters do.
+    Routine Rows() {
+        for (int i = 0; i < 3; ++i) {
+            flag = false;
+            StartCoroutine(SetLater(0.1f));
+            co_await WaitUntil([this] { return flag; });
+            ++rows;
+        }
+    }
+};
+TM_REGISTER(Relay)
+
+TEST_F(ScheduleTest, WaitingOnAFlagSetByAStartedRoutine) {
+    Relay* r = GameObject::Create("relay")->AddComponent<Relay>();
+    r->StartCoroutine(r->Rows());
+    Frames(60);
+    EXPECT_EQ(r->rows, 3);
+}
+
+}  // namespace
