@@ -121,7 +121,7 @@ class Behaviour : public Component {
     static void Describe(TypeBuilder<Behaviour>& t);
 
   protected:
-    // Engine components that never use Update keep out of the update loop.
+    // Engine components that never use Update keep out of the update loop (call it in the constructor).
     void SetWantsUpdate(bool w) { wantsUpdate_ = w; }
 
   private:

@@ -428,8 +428,10 @@ void World::RegisterComponent(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
     GameObject* go = c->gameObject();
     if (!b) return;
-    b->updateSlot_ = behaviours_.size();
-    behaviours_.push_back(b);
+    if (b->wantsUpdate_) {  // the update list holds only behaviours that take part in it
+        b->updateSlot_ = behaviours_.size();
+        behaviours_.push_back(b);
+    }
     if (go->activeInHierarchy_) {
         auto life = b->life();  // Awake may destroy its own object at once
         auto goLife = go->life();
@@ -446,7 +448,7 @@ void World::Activate(GameObject* root) {
         stack.pop_back();
         g->registered_ = true;
         for (auto& c : g->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->wantsUpdate_) {
                 b->updateSlot_ = behaviours_.size();
                 behaviours_.push_back(b);
             }
@@ -871,19 +873,28 @@ void World::Step(double realDt) {
     Compact();
 }
 
-void World::ApplicationPause(bool paused) {
+namespace {
+// Every live, active and enabled behaviour (not only those in the update list), with its life token.
+std::vector<std::pair<std::shared_ptr<LifeToken>, Behaviour*>> LiveBehaviours(
+    const std::vector<std::unique_ptr<GameObject>>& objects) {
     std::vector<std::pair<std::shared_ptr<LifeToken>, Behaviour*>> list;
-    for (Behaviour* b : behaviours_)
-        if (b && b->isActiveAndEnabled()) list.emplace_back(b->life(), b);
-    for (auto& [life, b] : list)
+    for (auto& o : objects) {
+        if (!o || o->isTemplate() || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled())
+                list.emplace_back(b->life(), b);
+    }
+    return list;
+}
+}  // namespace
+
+void World::ApplicationPause(bool paused) {
+    for (auto& [life, b] : LiveBehaviours(objects_))
         if (life->alive) Guard(b, "OnApplicationPause", [b = b, paused] { b->OnApplicationPause(paused); });
 }
 
 void World::ApplicationQuit() {
-    std::vector<std::pair<std::shared_ptr<LifeToken>, Behaviour*>> list;
-    for (Behaviour* b : behaviours_)
-        if (b && b->isActiveAndEnabled()) list.emplace_back(b->life(), b);
-    for (auto& [life, b] : list)
+    for (auto& [life, b] : LiveBehaviours(objects_))
         if (life->alive) Guard(b, "OnApplicationQuit", [b = b] { b->OnApplicationQuit(); });
 }
 
