@@ -736,13 +736,7 @@ void _GameManager::GameEnd() {
             StopSource(s->_GpMusic);
         }
         Invoke("PlayGpSoundAgain", 3.f);
-        if (achivemnt_button_winPopUp) achivemnt_button_winPopUp->gameObject()->SetActive(true);
-        if (nextbtn) {
-            nextbtn->interactable = true;
-            nextbtn->transform()->localScale = Vector3::one();
-        }
-        if (restartbtn) restartbtn->interactable = true;
-        SetButtonsUsable(true);
+        AfterWinAnimation_ButtonsTrue();
         if (SoundController* s = Sound()) StopSource(s->_Counter);
         // Nothing to double after a loss.
         Show(coins2xButton_Parent, false);
