@@ -306,11 +306,14 @@ bool ScriptRunner::RunLine(const std::string& raw) {
     }
     if (cmd == "ads") {
         if (!need(1)) return false;
-        return env_.ads(t[1]) || Fail("ads needs available, unavailable or complete");
+        return env_.ads(t[1]) ||
+               Fail("ads " + t[1] +
+                    ": no such mode (available, unavailable, complete) or no ad stand-in yet");
     }
     if (cmd == "network") {
         if (!need(1)) return false;
-        return env_.network(t[1]) || Fail("network needs reachable or unreachable");
+        return env_.network(t[1]) ||
+               Fail("network " + t[1] + ": no such mode (reachable, unreachable) or no network check yet");
     }
     if (cmd == "expect-scene") {
         if (!need(1)) return false;
