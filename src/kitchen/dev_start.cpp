@@ -1,5 +1,6 @@
 #include "kitchen/dev_start.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "data/data_controller.h"
@@ -83,7 +84,9 @@ bool StartLevelForDevelopment(const std::string& city, int level) {
     MyConstants::CurrentWorld = city;
     MyConstants::CurrentLevel = level;
     MyConstants::TargetCoins = LevelTarget(city, level);
-    MyConstants::currentWorldLEevelCount = OpenLevelCount(city);
+    // The store only offers open levels; a later level asked for directly opens the kitchen as if the
+    // levels before it were won (in memory only), so its stations match its orders.
+    MyConstants::currentWorldLEevelCount = std::max(OpenLevelCount(city), level);
     MyConstants::message = "Play";
     // The city's task list, as the store scene leaves it listed for the level.
     if (_TaskManager* tasks = _TaskManager::_taskManager.get()) tasks->LoadDetails();
