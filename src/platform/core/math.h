@@ -70,6 +70,27 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// The smallest and largest x and y of a few points (anything with x and y).
+template <class P>
+constexpr void PointExtent(const P* p, int n, float& x0, float& y0, float& x1, float& y1) {
+    x0 = x1 = p[0].x;
+    y0 = y1 = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min(x0, p[i].x);
+        x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y);
+        y1 = std::max(y1, p[i].y);
+    }
+}
+
+// The axis-aligned rectangle around a few points.
+template <class P>
+constexpr Rect BoundsOfPoints(const P* p, int n) {
+    float x0, y0, x1, y1;
+    PointExtent(p, n, x0, y0, x1, y1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.f;

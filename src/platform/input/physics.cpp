@@ -113,14 +113,7 @@ Rect BoxCollider2D::bounds() const {
     Vector2 h{size.x / 2, size.y / 2};
     Vector2 c[4] = {f.ToWorld(offset + Vector2{-h.x, -h.y}), f.ToWorld(offset + Vector2{h.x, -h.y}),
                     f.ToWorld(offset + Vector2{h.x, h.y}), f.ToWorld(offset + Vector2{-h.x, h.y})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vector2& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    return BoundsOfPoints(c, 4);
 }
 
 // ---------------- CircleCollider2D ----------------

@@ -23,17 +23,6 @@ void CentredWorldQuad(const Transform& t, Vector2 size, Vector3 out[4]) {
     out[3] = m.t - ax - ay;
 }
 
-Rect BoundsOf(const Vector3 c[4]) {
-    float x0 = c[0].x, x1 = x0, y0 = c[0].y, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, c[i].x);
-        x1 = std::max(x1, c[i].x);
-        y0 = std::min(y0, c[i].y);
-        y1 = std::max(y1, c[i].y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // ---- SpriteRenderer ----
 
 SpriteRenderer::~SpriteRenderer() {
@@ -74,7 +63,7 @@ bool SpriteRenderer::WorldCorners(Vector3 out[4]) const {
 bool SpriteRenderer::WorldBounds(Rect& out) const {
     Vector3 c[4];
     if (!WorldCorners(c)) return false;
-    out = BoundsOf(c);
+    out = BoundsOfPoints(c, 4);
     return true;
 }
 
@@ -118,7 +107,7 @@ bool SpriteMask::WorldCorners(Vector3 out[4]) const {
 bool SpriteMask::WorldBounds(Rect& out) const {
     Vector3 c[4];
     WorldCorners(c);
-    out = BoundsOf(c);
+    out = BoundsOfPoints(c, 4);
     return true;
 }
 

@@ -72,26 +72,16 @@ float CeilCentre(float v) {
 
 // Smallest whole-pixel rectangle holding four points.
 IntRect PixelBounds(const Vector2 p[4]) {
-    float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, p[i].x);
-        x1 = std::max(x1, p[i].x);
-        y0 = std::min(y0, p[i].y);
-        y1 = std::max(y1, p[i].y);
-    }
+    float x0, y0, x1, y1;
+    PointExtent(p, 4, x0, y0, x1, y1);
     const int ix0 = Pixel(x0, Floor), iy0 = Pixel(y0, Floor);
     return {ix0, iy0, Pixel(x1, Ceil) - ix0, Pixel(y1, Ceil) - iy0};
 }
 
 // Pixels whose centres the rectangle covers, as the rasterizer fills them.
 IntRect CoveredPixels(const Vector2 p[4]) {
-    float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, p[i].x);
-        x1 = std::max(x1, p[i].x);
-        y0 = std::min(y0, p[i].y);
-        y1 = std::max(y1, p[i].y);
-    }
+    float x0, y0, x1, y1;
+    PointExtent(p, 4, x0, y0, x1, y1);
     const int ix0 = Pixel(x0, CeilCentre), iy0 = Pixel(y0, CeilCentre);
     return {ix0, iy0, Pixel(x1, CeilCentre) - ix0, Pixel(y1, CeilCentre) - iy0};
 }

@@ -77,14 +77,7 @@ Affine LocalTRS(const Transform* t) {
 Rect Bounds(const Affine2& m, const Rect& r) {
     Vector2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.x, r.y + r.height}),
                     m.Apply({r.x + r.width, r.y + r.height}), m.Apply({r.x + r.width, r.y})};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (auto& q : p) {
-        x0 = std::min(x0, q.x);
-        x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y);
-        y1 = std::max(y1, q.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    return BoundsOfPoints(p, 4);
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {

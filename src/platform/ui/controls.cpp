@@ -210,15 +210,8 @@ bool ScrollRect::ContentInView(Rect& c, Rect& v) const {
     Rect cr = cont->rect();
     Vector2 p[4] = {
         {cr.x, cr.y}, {cr.x + cr.width, cr.y}, {cr.x, cr.y + cr.height}, {cr.x + cr.width, cr.y + cr.height}};
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (Vector2 q : p) {
-        Vector2 l = vinv.Apply(cm.Apply(q));
-        x0 = std::min(x0, l.x);
-        x1 = std::max(x1, l.x);
-        y0 = std::min(y0, l.y);
-        y1 = std::max(y1, l.y);
-    }
-    c = {x0, y0, x1 - x0, y1 - y0};
+    for (Vector2& q : p) q = vinv.Apply(cm.Apply(q));
+    c = BoundsOfPoints(p, 4);
     v = view->rect();
     return true;
 }
