@@ -1,28 +1,19 @@
 #include "platform/ui/scale_tween.h"
 
-#include <cmath>
+#include <iterator>
 
 #include "platform/core/time.h"
+#include "platform/tween/ease.h"
 
 namespace engine {
 
+// The component keeps its own short list of eases (scene data numbers them 0 to 4); the curves are
+// the tween facility's.
 float ScaleTweenUI::Evaluate(Ease e, float t) {
-    switch (e) {
-        case Ease::Linear:
-            return t;
-        case Ease::EaseInQuad:
-            return t * t;
-        case Ease::EaseOutQuad:
-            return 1 - (1 - t) * (1 - t);
-        case Ease::EaseInOutQuad:
-            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-        case Ease::EaseOutBack: {
-            const float c1 = 1.70158f, c3 = c1 + 1;
-            float u = t - 1;
-            return 1 + c3 * u * u * u + c1 * u * u;
-        }
-    }
-    return t;
+    static constexpr EaseType kCurves[] = {EaseType::linear, EaseType::easeInQuad, EaseType::easeOutQuad,
+                                           EaseType::easeInOutQuad, EaseType::easeOutBack};
+    const auto i = static_cast<std::size_t>(e);
+    return i < std::size(kCurves) ? engine::Ease(kCurves[i], 0, 1, t) : t;
 }
 
 void ScaleTweenUI::Apply(float t) {
