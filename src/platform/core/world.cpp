@@ -793,8 +793,7 @@ void World::RunUpdates(bool late) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (!b || !b->wantsUpdate_ || !b->started_ || !b->enabled_ || !b->gameObject()->activeInHierarchy_)
-            continue;
+        if (!b || !b->started_ || !b->enabled_ || !b->gameObject()->activeInHierarchy_) continue;
         if (late) {
             try {
                 b->LateUpdate();
