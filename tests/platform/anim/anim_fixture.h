@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,49 +22,11 @@
 #include "platform/render/sprite_target.h"
 #include "platform/render/world_renderer.h"
 #include "platform/ui/canvas.h"
+#include "support/recording_backend.h"
 
 namespace animtest {
 
-// Keeps every draw of a frame with its triangles' vertices.
-class Recorder final : public engine::RenderBackend {
-  public:
-    struct Draw {
-        engine::TextureId texture;
-        std::vector<engine::Vertex> vertices;  // three a triangle
-    };
-    bool IsNull() const override { return true; }
-    engine::IntSize ScreenSize() const override { return {1280, 720}; }
-    void BeginFrame(engine::Color) override { draws.clear(); }
-    void DrawGeometry(engine::TextureId t, std::span<const engine::Vertex> v,
-                      std::span<const std::uint32_t> idx, const std::optional<engine::IntRect>&) override {
-        Draw d{t, {}};
-        for (std::uint32_t i : idx) d.vertices.push_back(v[i]);
-        if (idx.empty()) d.vertices.assign(v.begin(), v.end());
-        draws.push_back(std::move(d));
-    }
-    void EndFrame() override {}
-    bool ReadPixels(engine::Pixels&, std::string* error) override {
-        if (error) *error = "recording only";
-        return false;
-    }
-    engine::TextureId CreateTexture(SDL_Surface* s) override {
-        engine::TextureId id{++next_};
-        sizes_[id.value] = {s->w, s->h};
-        return id;
-    }
-    void DestroyTexture(engine::TextureId t) override { sizes_.erase(t.value); }
-    engine::IntSize TextureSize(engine::TextureId t) const override {
-        auto it = sizes_.find(t.value);
-        return it == sizes_.end() ? engine::IntSize{} : it->second;
-    }
-    void PollEvents(std::vector<engine::InputEvent>&) override {}
-
-    std::vector<Draw> draws;
-
-  private:
-    std::uint32_t next_ = 0;
-    std::map<std::uint32_t, engine::IntSize> sizes_;
-};
+using Recorder = testsupport::RecordingBackend;
 
 // What clips animate and events call: a colour, a sprite, and methods that note the frame they ran in.
 class Probe : public engine::Behaviour, public engine::IColored, public engine::ISpriteTarget {

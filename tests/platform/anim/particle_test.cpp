@@ -42,7 +42,7 @@ class ParticleTest : public AnimTest {
     // Horizontal centre and width, in backend pixels, of the quads of one draw.
     static std::pair<float, float> Span(const animtest::Recorder::Draw& d) {
         float lo = 1e9f, hi = -1e9f;
-        for (const Vertex& v : d.vertices) lo = std::min(lo, v.position.x), hi = std::max(hi, v.position.x);
+        for (const Vertex& v : d.triangles) lo = std::min(lo, v.position.x), hi = std::max(hi, v.position.x);
         return {(lo + hi) / 2, hi - lo};
     }
     int made_ = 0;
@@ -285,7 +285,7 @@ TEST_F(ParticleTest, WorldParticlesDrawAfterTheSpritesWhereTheyAre) {
     world->transform()->localPosition = {1, 0, 0};
     Frames(1, kDt);
     ASSERT_EQ(recorder->draws.size(), 3u);
-    EXPECT_EQ(recorder->draws[0].vertices.size(), 6u);  // the sprite
+    EXPECT_EQ(recorder->draws[0].triangles.size(), 6u);  // the sprite
     for (int i : {1, 2}) {
         auto [centre, width] = Span(recorder->draws[i]);
         EXPECT_NEAR(centre, 640 + 72, 0.01);
@@ -314,10 +314,10 @@ TEST_F(ParticleTest, ColourOverLifeFades) {
     ASSERT_EQ(recorder->draws.size(), 1u);
     const auto& d = recorder->draws[0];
     EXPECT_EQ(d.texture, ps->sprite.texture->texture);
-    EXPECT_EQ(d.vertices[0].color.r, 255);
-    EXPECT_EQ(d.vertices[0].color.a, 128);
+    EXPECT_EQ(d.triangles[0].color.r, 255);
+    EXPECT_EQ(d.triangles[0].color.a, 128);
     float top = 1e9f, bottom = -1e9f;
-    for (const Vertex& v : d.vertices)
+    for (const Vertex& v : d.triangles)
         top = std::min(top, v.position.y), bottom = std::max(bottom, v.position.y);
     EXPECT_NEAR(Span(d).second, 36, 0.01);  // half size
     EXPECT_NEAR(bottom - top, 18, 0.01);    // the sprite's 2:1 shape

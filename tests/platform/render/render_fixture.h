@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/input/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/world_renderer.h"
+#include "support/recording_backend.h"
 
 namespace rendertest {
 
@@ -57,49 +57,7 @@ class TempContent {
     std::filesystem::path path_;
 };
 
-// Keeps every draw with its vertices (the null backend keeps only texture, triangle count and clip).
-class RecordingBackend final : public engine::RenderBackend {
-  public:
-    struct Draw {
-        engine::TextureId texture;
-        std::vector<engine::Vertex> vertices;
-        std::vector<std::uint32_t> indices;
-        std::optional<engine::IntRect> clip;
-    };
-    // As a real backend when `drawsPixels` is set: sprites then come at the screen's density.
-    bool IsNull() const override { return !drawsPixels; }
-    engine::IntSize ScreenSize() const override { return {1280, 720}; }
-    void BeginFrame(engine::Color) override { draws.clear(); }
-    void DrawGeometry(engine::TextureId texture, std::span<const engine::Vertex> v,
-                      std::span<const std::uint32_t> idx,
-                      const std::optional<engine::IntRect>& clip) override {
-        draws.push_back({texture, {v.begin(), v.end()}, {idx.begin(), idx.end()}, clip});
-    }
-    void EndFrame() override {}
-    bool ReadPixels(engine::Pixels&, std::string* error) override {
-        if (error) *error = "recording only";
-        return false;
-    }
-    engine::TextureId CreateTexture(SDL_Surface* s) override {
-        engine::TextureId id{++next_};
-        sizes_[id.value] = {s->w, s->h};
-        return id;
-    }
-    void DestroyTexture(engine::TextureId t) override { sizes_.erase(t.value); }
-    engine::IntSize TextureSize(engine::TextureId t) const override {
-        auto it = sizes_.find(t.value);
-        return it == sizes_.end() ? engine::IntSize{} : it->second;
-    }
-    void PollEvents(std::vector<engine::InputEvent>&) override {}
-
-    std::vector<Draw> draws;
-    bool drawsPixels = false;
-    int texturesMade() const { return static_cast<int>(next_); }
-
-  private:
-    std::uint32_t next_ = 0;
-    std::map<std::uint32_t, engine::IntSize> sizes_;
-};
+using RecordingBackend = testsupport::RecordingBackend;
 
 // A fresh engine drawing through a null backend (or `backend`) over a content folder with sprites:
 //   red.svg 100x100, blue.svg 100x100, wide.svg 100x50, halves.svg 100x100 (left red, right blue).

@@ -19,54 +19,11 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/scale_tween.h"
+#include "support/recording_backend.h"
 
 namespace uitest {
 
-// A null backend that also keeps every triangle drawn this frame, so tests can measure what was covered.
-class RecordingBackend final : public engine::RenderBackend {
-  public:
-    struct Draw {
-        engine::TextureId texture;
-        std::vector<engine::Vertex> triangles;  // three vertices per triangle
-        std::optional<engine::IntRect> clip;
-        float Area() const {
-            float a = 0;
-            for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-                engine::Vector2 p = triangles[i].position, q = triangles[i + 1].position,
-                                r = triangles[i + 2].position;
-                a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) / 2;
-            }
-            return a;
-        }
-    };
-    bool IsNull() const override { return true; }
-    engine::IntSize ScreenSize() const override { return inner.ScreenSize(); }
-    void BeginFrame(engine::Color c) override {
-        draws.clear();
-        inner.BeginFrame(c);
-    }
-    void DrawGeometry(engine::TextureId t, std::span<const engine::Vertex> v,
-                      std::span<const std::uint32_t> idx,
-                      const std::optional<engine::IntRect>& clip) override {
-        Draw d{t, {}, clip};
-        if (idx.empty())
-            d.triangles.assign(v.begin(), v.end());
-        else
-            for (std::uint32_t i : idx) d.triangles.push_back(v[i]);
-        draws.push_back(std::move(d));
-        inner.DrawGeometry(t, v, idx, clip);
-    }
-    void EndFrame() override { inner.EndFrame(); }
-    bool ReadPixels(engine::Pixels& out, std::string* e) override { return inner.ReadPixels(out, e); }
-    engine::TextureId CreateTexture(SDL_Surface* s) override { return inner.CreateTexture(s); }
-    engine::TextureId CreateTexture(engine::IntSize s) { return inner.CreateTexture(s); }
-    void DestroyTexture(engine::TextureId t) override { inner.DestroyTexture(t); }
-    engine::IntSize TextureSize(engine::TextureId t) const override { return inner.TextureSize(t); }
-    void PollEvents(std::vector<engine::InputEvent>& out) override { inner.PollEvents(out); }
-
-    engine::NullBackend inner{engine::IntSize{1280, 720}};
-    std::vector<Draw> draws;
-};
+using RecordingBackend = testsupport::RecordingBackend;
 
 // A fresh engine with drawing, input and the interface installed over a 1280x720 screen.
 class UiTest : public ::testing::Test {
