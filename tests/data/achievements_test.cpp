@@ -29,23 +29,11 @@ class AchievementsTest : public ProgressTest {
         a->topbar->SetActive(false);
         a->pizzasp.path = "ui/achievement_done.svg";
         for (const Goal& g : goals) {
-            GameObject* r = Obj("Row" + std::to_string(g.id), a->contents);
-            auto* row = r->AddComponent<AchivementDetail>();
-            row->id = g.id;
-            row->totalcount = g.total;
+            AchivementDetail* row = AddAchievementRow(a->contents, g.id, g.total);
             row->coinsearned = 100;
             row->xpearned = 10;
             row->detail = "Serve " + std::to_string(g.total);
-            row->pizza = r->AddComponent<engine::Image>();
             row->pizza->sprite.path = "ui/achievement.svg";
-            row->greenbar = Obj("GreenBar", r)->AddComponent<engine::Image>();
-            row->CurrentCountText = Obj("Count", r)->AddComponent<engine::Text>();
-            row->rewardText = Obj("Reward", r)->AddComponent<engine::Text>();
-            GameObject* barBox = Obj("BarBox", r);
-            row->bar = Obj("Bar", barBox);
-            row->tick = Obj("Tick", r);
-            GameObject* deep = Obj("C", Obj("B", Obj("A", r)));
-            row->claimBTn = Obj("Claim", deep)->AddComponent<engine::Button>();
         }
         canvasObj->SetActive(true);
     }

@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "app/platform_setup.h"
+#include "data/achivement_controller.h"
 #include "data/my_constants.h"
+#include "data/task_filling.h"
+#include "data/task_manager.h"
 #include "platform/base/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
 namespace progresstest {
@@ -72,6 +77,49 @@ class ProgressTest : public ::testing::Test {
         GameObject* g = Obj(name);
         g->SetActive(false);
         return g;
+    }
+
+    // A task list under `stage` with its popups, hint and counter wired, reading `fill`.
+    static _TaskManager* AddTaskList(GameObject* stage, TAskFilling* fill) {
+        auto* m = stage->AddComponent<_TaskManager>();
+        m->fill = fill;
+        m->TaskPopup = Obj("TaskPopup", stage);
+        m->TaskPopup->SetActive(false);
+        m->hintpopup = Obj("Hint", stage);
+        m->hintpopup->SetActive(false);
+        m->hintText = Obj("HintText", stage)->AddComponent<engine::Text>();
+        m->contents = Obj("contents", stage, true);
+        m->NotClaimedText = Obj("NotClaimedText", stage);
+        m->NotClaimedText->AddComponent<engine::Text>();
+        return m;
+    }
+    // One task row with its pieces, in the list's contents.
+    static _TaskDetail* AddTaskRow(_TaskManager* m, const std::string& name) {
+        GameObject* r = Obj(name, m->contents);
+        auto* row = r->AddComponent<_TaskDetail>();
+        row->bg = r->AddComponent<engine::Image>();
+        row->Tick = Obj("Tick", r)->AddComponent<engine::Image>();
+        row->task = Obj("Text", r)->AddComponent<engine::Text>();
+        row->coins = Obj("Coins", r)->AddComponent<engine::Text>();
+        row->xp = Obj("Xp", r)->AddComponent<engine::Text>();
+        row->ClaimBtn = Obj("Claim", r);
+        row->ClaimBtn->AddComponent<engine::Button>();
+        return row;
+    }
+    // One achievement row with its pieces (the claim button four levels below the row).
+    static AchivementDetail* AddAchievementRow(GameObject* contents, int id, int total) {
+        GameObject* r = Obj("Row" + std::to_string(id), contents);
+        auto* row = r->AddComponent<AchivementDetail>();
+        row->id = id;
+        row->totalcount = total;
+        row->pizza = r->AddComponent<engine::Image>();
+        row->greenbar = Obj("GreenBar", r)->AddComponent<engine::Image>();
+        row->CurrentCountText = Obj("Count", r)->AddComponent<engine::Text>();
+        row->rewardText = Obj("Reward", r)->AddComponent<engine::Text>();
+        row->bar = Obj("Bar", Obj("BarBox", r));
+        row->tick = Obj("Tick", r);
+        row->claimBTn = Obj("Claim", Obj("C", Obj("B", Obj("A", r))))->AddComponent<engine::Button>();
+        return row;
     }
 
     void Frames(int n, double dt = 1.0 / 60) {

@@ -31,29 +31,10 @@ class TasksTest : public ProgressTest {
         currency = stage->AddComponent<CurrencyController>();
         fill = stage->AddComponent<TAskFilling>();
         fill->gameplays = std::move(lists);
-        manager = stage->AddComponent<_TaskManager>();
-        manager->fill = fill;
-        manager->TaskPopup = Obj("TaskPopup", stage);
-        manager->TaskPopup->SetActive(false);
-        manager->hintpopup = Obj("Hint", stage);
-        manager->hintpopup->SetActive(false);
-        manager->hintText = Obj("HintText", stage)->AddComponent<engine::Text>();
-        manager->contents = Obj("contents", stage, true);
-        manager->NotClaimedText = Obj("NotClaimedText", stage);
-        manager->NotClaimedText->AddComponent<engine::Text>();
+        manager = AddTaskList(stage, fill);
         manager->bgimg.path = "ui/task_row_ready.svg";
         manager->graybg.path = "ui/task_row.svg";
-        for (int i = 0; i < rows; ++i) {
-            GameObject* r = Obj("Row" + std::to_string(i), manager->contents);
-            auto* row = r->AddComponent<_TaskDetail>();
-            row->bg = r->AddComponent<engine::Image>();
-            row->Tick = Obj("Tick", r)->AddComponent<engine::Image>();
-            row->task = Obj("Text", r)->AddComponent<engine::Text>();
-            row->coins = Obj("Coins", r)->AddComponent<engine::Text>();
-            row->xp = Obj("Xp", r)->AddComponent<engine::Text>();
-            row->ClaimBtn = Obj("Claim", r);
-            row->ClaimBtn->AddComponent<engine::Button>();
-        }
+        for (int i = 0; i < rows; ++i) AddTaskRow(manager, "Row" + std::to_string(i));
         stage->SetActive(true);
     }
     static Category City(const std::string& name, std::vector<::Task> tasks) {

@@ -173,17 +173,7 @@ class StationTest : public ProgressTest {
         Obj("Label", ach->topbar)->AddComponent<engine::Text>();
         ach->topbar->SetActive(false);
         for (int id : {2, 12, 19, 27}) {
-            GameObject* r = Obj("Row" + std::to_string(id), ach->contents);
-            auto* row = r->AddComponent<AchivementDetail>();
-            row->id = id;
-            row->totalcount = 10;
-            row->pizza = r->AddComponent<engine::Image>();
-            row->greenbar = Obj("GreenBar", r)->AddComponent<engine::Image>();
-            row->CurrentCountText = Obj("Count", r)->AddComponent<engine::Text>();
-            row->rewardText = Obj("Reward", r)->AddComponent<engine::Text>();
-            row->bar = Obj("Bar", Obj("BarBox", r));
-            row->tick = Obj("Tick", r);
-            row->claimBTn = Obj("Claim", Obj("C", Obj("B", Obj("A", r))))->AddComponent<engine::Button>();
+            AddAchievementRow(ach->contents, id, 10);
         }
         auto* fill = canvasObj->AddComponent<TAskFilling>();
         Category city;
@@ -194,25 +184,8 @@ class StationTest : public ProgressTest {
         burn.TotalCount = burnTaskTotal;
         city.Tasks.push_back(burn);
         fill->gameplays.push_back(city);
-        tasks = canvasObj->AddComponent<_TaskManager>();
-        tasks->fill = fill;
-        tasks->TaskPopup = Obj("TaskPopup", canvasObj);
-        tasks->TaskPopup->SetActive(false);
-        tasks->hintpopup = Obj("Hint", canvasObj);
-        tasks->hintpopup->SetActive(false);
-        tasks->hintText = Obj("HintText", canvasObj)->AddComponent<engine::Text>();
-        tasks->contents = Obj("contents", canvasObj, true);
-        tasks->NotClaimedText = Obj("NotClaimedText", canvasObj);
-        tasks->NotClaimedText->AddComponent<engine::Text>();
-        GameObject* r = Obj("TaskRow", tasks->contents);
-        auto* row = r->AddComponent<_TaskDetail>();
-        row->bg = r->AddComponent<engine::Image>();
-        row->Tick = Obj("Tick", r)->AddComponent<engine::Image>();
-        row->task = Obj("Text", r)->AddComponent<engine::Text>();
-        row->coins = Obj("Coins", r)->AddComponent<engine::Text>();
-        row->xp = Obj("Xp", r)->AddComponent<engine::Text>();
-        row->ClaimBtn = Obj("Claim", r);
-        row->ClaimBtn->AddComponent<engine::Button>();
+        tasks = AddTaskList(canvasObj, fill);
+        AddTaskRow(tasks, "TaskRow");
         canvasObj->SetActive(true);
         tasks->LoadDetails();
         Frames(1);
