@@ -67,8 +67,8 @@ TEST_F(CrashTest, KilledWritersNeverLeaveATornFile) {
         docText[v] = SaveDocumentText(DocVersion(v));
     }
 
-    // One write of both files, timed, sets the range of kill moments: from inside the first write to a few
-    // writes later, whatever the speed of this machine and build.
+    // One write of both files, timed, sets the range of kill moments: up to a few writes after the writer's
+    // first, whatever the speed of this machine and build.
     const auto start = std::chrono::steady_clock::now();
     {
         SettingsStore settings;
@@ -77,10 +77,15 @@ TEST_F(CrashTest, KilledWritersNeverLeaveATornFile) {
     }
     const auto oneWrite = std::chrono::steady_clock::now() - start;
     std::mt19937_64 rng(std::random_device{}());
-    std::uniform_int_distribution<int64_t> killAfter(oneWrite.count() / 4, oneWrite.count() * 4);
+    std::uniform_int_distribution<int64_t> killAfter(0, oneWrite.count() * 4);
 
     std::set<int> seen;
     for (int round = 0; round < 12; ++round) {
+        {  // each round starts from version 1
+            SettingsStore settings;
+            ASSERT_TRUE(settings.Open(dir_));
+            WriteVersion(settings, docPath, 1);
+        }
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -89,14 +94,22 @@ TEST_F(CrashTest, KilledWritersNeverLeaveATornFile) {
             settings.Open(dir_);
             for (int version = 2;; version = 3 - version) WriteVersion(settings, docPath, version);
         }
-        // Read while the writer works: a reader must never see a partial file either.
+        // Read while the writer works: a reader must never see a partial file either. The kill moment is
+        // counted from the writer's first finished write, so a slow start (a loaded machine, a sanitizer
+        // build) cannot leave every round killed before it wrote anything.
+        int tornReads = 0;
+        auto readBoth = [&] {
+            if (Version(ReadFile(settingsPath), settingsText) < 0) ++tornReads;
+            const int v = Version(ReadFile(docPath), docText);
+            if (v < 0) ++tornReads;
+            return v;
+        };
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (readBoth() != 2 && std::chrono::steady_clock::now() < giveUp) {
+        }
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::steady_clock::duration(killAfter(rng));
-        int tornReads = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Version(ReadFile(settingsPath), settingsText) < 0) ++tornReads;
-            if (Version(ReadFile(docPath), docText) < 0) ++tornReads;
-        }
+        while (std::chrono::steady_clock::now() < deadline) readBoth();
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
