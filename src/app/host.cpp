@@ -21,7 +21,6 @@
 #include "platform/input/camera.h"
 #include "platform/input/input.h"
 #include "platform/render/graphics.h"
-#include "platform/store/content_text.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 #include "platform/ui/controls.h"
@@ -122,16 +121,7 @@ bool Host::StartLevel(std::string& error) {
         error = "--level needs CITY:N, e.g. City1:1";
         return false;
     }
-    try {
-        if (auto text = ReadContentText("project.json", Content::dir)) {
-            Json j = Json::parse(*text, nullptr, true, true);
-            if (j.contains("persistent"))
-                for (auto& name : j["persistent"]) Instantiate(Templates::Get(name.get<std::string>()));
-        }
-    } catch (const std::exception& e) {
-        error = Content::dir + "/project.json: " + e.what();
-        return false;
-    }
+    if (!CreatePersistentObjects(error)) return false;
     if (!StartLevelForDevelopment(opt_.level.substr(0, colon), n)) {
         error = "no level " + opt_.level;
         return false;

@@ -19,6 +19,21 @@ constexpr City kCities[] = {{"City1", "BurgerGamePlay"},
                             {"City4", "GourmetGamePlay"}};
 }  // namespace
 
+bool CreatePersistentObjects(std::string& error) {
+    try {
+        if (auto text = engine::ReadContentText("project.json", engine::Content::dir)) {
+            engine::Json j = engine::Json::parse(*text, nullptr, true, true);
+            if (j.contains("persistent"))
+                for (auto& name : j["persistent"])
+                    engine::Instantiate(engine::Templates::Get(name.get<std::string>()));
+        }
+    } catch (const std::exception& e) {
+        error = engine::Content::dir + "/project.json: " + e.what();
+        return false;
+    }
+    return true;
+}
+
 int LevelTarget(const std::string& city, int level) {
     std::string file = "levels/" + city + ".json";
     std::optional<std::string> text = engine::ReadContentText(file, engine::Content::dir);

@@ -2,6 +2,9 @@
 // Development start: sets the level choice as the store's level list would and opens the level scene.
 #include <string>
 
+// The templates the start-up scenes leave alive for the whole run ("persistent" in content/project.json); a
+// development start creates them itself. False with `error` naming the file when it does not read.
+bool CreatePersistentObjects(std::string& error);
 // City "City1".."City4" and a 1-based level; false (with a log line) for an unknown city or level.
 // The open-level count is the saved one, or N when that is lower. Loads the scene at the end of the frame.
 bool StartLevelForDevelopment(const std::string& city, int level);

@@ -186,7 +186,7 @@ class FileBuilder : public LoadContext {
             }
             if (!name.empty()) g->SetName(name);
             path = parentPath.empty() ? g->name() : parentPath + "/" + g->name();
-            if (j.contains("components")) Error(path, "", "a template instance cannot add components");
+            if (j.contains("components")) SetInstanceFields(g, j["components"], path, pname);
         } else {
             if (name.empty()) Error(path, "", "an object needs a \"name\"");
             const TypeInfo* ttype = nullptr;
@@ -256,6 +256,33 @@ class FileBuilder : public LoadContext {
                 for (auto& c : j["children"]) BuildObject(c, g->transform(), path);
         }
         return g;
+    }
+
+    // A template instance's "components" set fields of the components its root already has (a scene wires
+    // a template to its own objects this way); they never add components.
+    void SetInstanceFields(GameObject* g, const Json& cs, const std::string& path, const std::string& pname) {
+        if (!cs.is_array()) {
+            Error(path, "", "\"components\" must be a list");
+            return;
+        }
+        for (auto& cj : cs) {
+            std::string tn = cj.is_object() && cj.contains("type") && cj["type"].is_string()
+                                 ? cj["type"].get<std::string>()
+                                 : "";
+            const TypeInfo* t = TypeRegistry::Find(tn);
+            Component* c = nullptr;
+            if (t)
+                for (auto& own : g->components())
+                    if (own->type().IsA(*t)) {
+                        c = own.get();
+                        break;
+                    }
+            if (!c) {
+                Error(path, "", "template '" + pname + "' has no component '" + tn + "' on its root to set");
+                continue;
+            }
+            pending_.push_back({c, &cj, path});
+        }
     }
 
     void LoadFields(const PendingFields& p) {

@@ -218,4 +218,30 @@ TEST_F(SceneTest, PrefabInstanceInsideAScene) {
     EXPECT_EQ(GameObject::Find("M")->GetComponent<Holder>()->popup->name(), "shine");
 }
 
+TEST_F(SceneTest, PrefabInstanceSetsFieldsOfItsRootToObjectsOfTheScene) {
+    Write("prefabs/coin.json", kCoin);
+    Write("scenes/P.json", R"({"objects": [{"name": "M"},
+        {"prefab": "coin", "name": "coin 2", "components": [{"type": "Holder", "count": 7, "slot": "M"}]}]})");
+    SceneManager::LoadNow("P");
+    auto* h = GameObject::Find("coin 2")->GetComponent<Holder>();
+    EXPECT_EQ(h->count, 7);
+    EXPECT_EQ(h->slot->name(), "M");
+    EXPECT_EQ(h->popup->name(), "shine") << "fields the scene does not set keep the template's values";
+    EXPECT_EQ(h->gameObject()->components().size(), 2u) << "no component is added";
+
+    struct Case {
+        const char* components;
+        const char* expect;
+    };
+    for (const Case& k : std::vector<Case>{
+             {R"([{"type": "Level"}])", "coin: template 'coin' has no component 'Level' on its root to set"},
+             {R"([{"type": "Holder", "cnt": 1}])", "coin: Holder: cnt: unknown field"},
+             {R"([{"type": "Holder", "slot": "Nowhere"}])", "reference 'Nowhere' not found"}}) {
+        Write("scenes/Bad.json",
+              std::string(R"({"objects": [{"prefab": "coin", "components": )") + k.components + "}]}");
+        std::string err = LoadError("Bad");
+        EXPECT_NE(err.find(k.expect), std::string::npos) << "wanted: " << k.expect << "\ngot: " << err;
+    }
+}
+
 }  // namespace
