@@ -194,6 +194,21 @@ void AchivementController::reset(int id, int counter) {
     Savetask(id);
 }
 
+bool AchivementController::Count(int id) {
+    AchivementController* a = _achivementController.get();
+    return a && !a->CheckStatus(id) && a->IncreaseTaskCount(id);
+}
+
+bool AchivementController::CountBy(int id, int amount) {
+    AchivementController* a = _achivementController.get();
+    return a && !a->CheckStatus(id) && a->IncreaseTaskCountByGivenAmount(id, "", amount);
+}
+
+void AchivementController::SetBack(int id, int counter) {
+    AchivementController* a = _achivementController.get();
+    if (a && !a->CheckStatus(id)) a->reset(id, counter);
+}
+
 void AchivementController::reset() {
     queue_.Clear();
     achivement.clear();
@@ -442,17 +457,14 @@ void AchivementTimerTaskController::Describe(TypeBuilder<AchivementTimerTaskCont
 }
 
 void AchivementTimerTaskController::StartTimerAchivement() {
-    AchivementController* a = AchivementController::_achivementController;
-    if (!a) return;
+    if (!AchivementController::_achivementController) return;
     if (t == 0) {
         starttimer = true;
-        for (int id : TaskIds)
-            if (!a->CheckStatus(id, "fast chef")) a->reset(id, 1);
+        for (int id : TaskIds) AchivementController::SetBack(id, 1);
         return;
     }
     for (int id : TaskIds) {
-        if (a->CheckStatus(id, "fast chef")) continue;
-        if (a->IncreaseTaskCount(id, "fast chef")) {
+        if (AchivementController::Count(id)) {
             starttimer = false;
             CloseWindow();
             return;
@@ -471,7 +483,5 @@ void AchivementTimerTaskController::Update() {
 
 void AchivementTimerTaskController::CloseWindow() {
     t = 0;
-    if (AchivementController* a = AchivementController::_achivementController)
-        for (int id : TaskIds)
-            if (!a->CheckStatus(id, "fast chef")) a->reset(id, 0);
+    for (int id : TaskIds) AchivementController::SetBack(id, 0);
 }

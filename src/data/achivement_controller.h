@@ -84,6 +84,12 @@ class AchivementController : public Behaviour {
     bool IncreaseTaskCount(int id, const std::string& label = "");
     bool IncreaseTaskCountByGivenAmount(int id, const std::string& label, int count);
     void reset(int id, int counter);
+    // The published controller's counts: by one, by `amount`, or set back to `counter`, each skipped when
+    // the achievement is complete or not listed, and nothing while no controller is published. True when
+    // the call completed the achievement.
+    static bool Count(int id);
+    static bool CountBy(int id, int amount);
+    static void SetBack(int id, int counter);
     // The progress reset (after the file was emptied): rows back to their start, queue cleared, reloaded.
     void reset();
     void LoadDetails();

@@ -71,9 +71,7 @@ void CurrencyController::UpdateCoinxP(int coins, int xp) {
 
 void CurrencyController::SpendGems(int gems) {
     totalgems -= gems;
-    if (AchivementController* a = AchivementController::_achivementController;
-        a && !a->CheckStatus(11, "gems spent"))
-        a->IncreaseTaskCountByGivenAmount(11, "gems spent", gems);
+    AchivementController::CountBy(11, gems);
     SaveDetails();
     LoadDetails();
 }
@@ -96,12 +94,8 @@ void CurrencyController::SetTotalxp(int value) {
 }
 
 void CurrencyController::LevelUP() {
-    if (AchivementController* a = AchivementController::_achivementController) {
-        if (CurrentExperienceLevel == 10 && !a->CheckStatus(13, "experience level 10"))
-            a->IncreaseTaskCount(13, "experience level 10");
-        if (CurrentExperienceLevel == 20 && !a->CheckStatus(29, "experience level 20"))
-            a->IncreaseTaskCount(29, "experience level 20");
-    }
+    if (CurrentExperienceLevel == 10) AchivementController::Count(13);
+    if (CurrentExperienceLevel == 20) AchivementController::Count(29);
     const std::string scene = SceneManager::GetActiveScene().name;
     if (scene == MyConstants::CurrentWorld + "Store") {
         // The store screen reloads its figures: StoreScreenManager._storeScreenManager.loadData().

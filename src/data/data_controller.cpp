@@ -177,9 +177,7 @@ void DataController::UpdateDetail(int stars) {
         if (stars == 2) ++Total2Stars;
         if (stars == 3) {
             ++Total3Stars;
-            if (AchivementController* a = AchivementController::_achivementController;
-                a && !a->CheckStatus(15, "three stars"))
-                a->IncreaseTaskCount(15, "three stars");
+            AchivementController::Count(15);
         }
     }
     SaveDetails();

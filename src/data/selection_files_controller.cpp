@@ -79,9 +79,10 @@ void SelectionFilesController::LoadDetails() {
         }
     }
 
+    // The count starts again from the cities bought; a completed achievement stays as it is.
     AchivementController* achievements = AchivementController::_achivementController;
-    const bool countBought = achievements && !achievements->CheckStatus(14, "restaurants bought");
-    if (countBought) achievements->reset(14, 0);
+    const bool countBought = achievements && !achievements->CheckStatus(14);
+    AchivementController::SetBack(14, 0);
 
     const int level = CurrencyController::_currencyController
                           ? CurrencyController::_currencyController->CurrentExperienceLevel
@@ -96,8 +97,7 @@ void SelectionFilesController::LoadDetails() {
         }
         if (status[i] == kBought) {
             gameplay->LoadDetails();
-            if (countBought && !achievements->CheckStatus(14, "restaurants bought"))
-                achievements->IncreaseTaskCount(14, "restaurants bought");
+            if (countBought) AchivementController::Count(14);
         } else if (level < gameplay->UnlockAt) {
             status[i] = kLock;
             continue;

@@ -156,6 +156,16 @@ void _TaskManager::reset(const std::string& id, int counter) {
     Savetask(id);
 }
 
+bool _TaskManager::Count(const std::string& id) {
+    _TaskManager* tasks = _taskManager.get();
+    return tasks && !tasks->CheckStatus(id) && tasks->IncreaseTaskCount(id);
+}
+
+void _TaskManager::SetBack(const std::string& id, int counter) {
+    _TaskManager* tasks = _taskManager.get();
+    if (tasks && !tasks->CheckStatus(id)) tasks->reset(id, counter);
+}
+
 void _TaskManager::Complete(_TaskDetail* row) {
     row->Completed = true;
     row->ShowClaimable(true, bgimg, taskbookimg);
@@ -286,9 +296,7 @@ void _TaskManager::Claim(_TaskDetail* row) {
     // Analytics: custom event "Task-claimed", event "Task Claimed" + the active scene's name.
     if (CurrencyController* c = CurrencyController::_currencyController)
         c->UpdateCoinxP(row->coinsearned, row->xpearned);
-    if (AchivementController* a = AchivementController::_achivementController;
-        a && !a->CheckStatus(10, "task coins"))
-        a->IncreaseTaskCountByGivenAmount(10, "task coins", row->coinsearned);
+    AchivementController::CountBy(10, row->coinsearned);
     row->hasclaimed = true;
     SetNoOfTaskToBeClaimed(nooftasktobeclaimed - 1);
     row->gameObject()->SetActive(false);
@@ -348,17 +356,14 @@ void _TimerTaskController::Describe(TypeBuilder<_TimerTaskController>& t) {
 }
 
 void _TimerTaskController::StartTimerTask() {
-    _TaskManager* tasks = _TaskManager::_taskManager;
-    if (!tasks) return;
+    if (!_TaskManager::_taskManager) return;
     if (t == 0) {
         starttimer = true;
-        for (const std::string& id : TaskIds)
-            if (!tasks->CheckStatus(id, "timed task")) tasks->reset(id, 1);
+        for (const std::string& id : TaskIds) _TaskManager::SetBack(id, 1);
         return;
     }
     for (const std::string& id : TaskIds) {
-        if (tasks->CheckStatus(id, "timed task")) continue;
-        if (tasks->IncreaseTaskCount(id, "timed task")) {
+        if (_TaskManager::Count(id)) {
             // The level counts the finished task: _GameManager.UpdateTaskCount() of the level's game manager.
             CloseWindow();
             return;
@@ -375,7 +380,5 @@ void _TimerTaskController::Update() {
 void _TimerTaskController::CloseWindow() {
     starttimer = false;
     t = 0;
-    if (_TaskManager* tasks = _TaskManager::_taskManager)
-        for (const std::string& id : TaskIds)
-            if (!tasks->CheckStatus(id, "timed task")) tasks->reset(id, 1);
+    for (const std::string& id : TaskIds) _TaskManager::SetBack(id, 1);
 }

@@ -75,6 +75,11 @@ class _TaskManager : public Behaviour {
     // +count; completes when the total is reached or passed.
     bool IncreaseTaskCountByAmount(const std::string& id, const std::string& label, int count);
     void reset(const std::string& id, int counter);
+    // The published list's count of a task by one, skipped when it is complete or not listed; false while
+    // no list is published. True when this call completed the task.
+    static bool Count(const std::string& id);
+    // The published list's reset of an unfinished task's counter.
+    static void SetBack(const std::string& id, int counter);
     // The progress reset: the file is rebuilt and the rows reloaded from it.
     void reset();
     void LoadDetails();

@@ -10,7 +10,6 @@
 #include "platform/core/renderer.h"
 #include "platform/input/physics.h"
 #include "platform/tween/tween.h"
-#include "shell/ui_controller.h"
 
 using engine::EaseType;
 using engine::TweenArgs;
@@ -29,15 +28,13 @@ void MoveUp(_IngredientDetail* item, float dy) {
 }  // namespace
 
 void BurgerOrderManager::Start() {
-    if (!_gameManager) _gameManager = engine::FindObjectOfType<_GameManager>();
-    if (!tutorial) tutorial = engine::FindObjectOfType<_GamePlayTutorial>();
+    LinkToLevel(Link::FillEmpty);
     initialpos = transform()->localPosition;
     oldscale = transform()->localScale;
 }
 
 void BurgerOrderManager::Update() {
-    UIcontroller* ui = UIcontroller::_uiController.get();
-    if ((ui && ui->GamePause) || TutorialActive() || CantGoInBin) return;
+    if (GamePaused() || TutorialActive() || CantGoInBin) return;
     if (singletap) {
         if (tapcount == 2 && tapTimer < 1) {
             tapTimer = 0.5f;

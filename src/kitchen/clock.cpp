@@ -4,7 +4,6 @@
 #include "kitchen/gameplay_tutorial.h"
 #include "platform/input/input.h"
 #include "platform/ui/graphic.h"
-#include "shell/ui_controller.h"
 
 TM_REGISTER(CLock)
 
@@ -19,12 +18,11 @@ void CLock::Describe(TypeBuilder<CLock>& t) {
 }
 
 void CLock::Start() {
-    gameManager = engine::FindObjectOfType<_GameManager>();
+    gameManager = SceneLevelManager();  // the tutorial link is the scene data's alone
 }
 
 void CLock::Update() {
-    if (UIcontroller::_uiController && UIcontroller::_uiController->GamePause) return;
-    if (tutorial && tutorial->_IsTutorialPhaseActive) return;
+    if (GamePaused() || TutorialActive()) return;
     if (t < 1) {
         if (totalGameTime > 0)
             t += Time::deltaTime * (1.f / totalGameTime);

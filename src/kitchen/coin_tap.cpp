@@ -5,7 +5,6 @@
 #include "kitchen/holder_script.h"
 #include "platform/anim/particles.h"
 #include "platform/tween/tween.h"
-#include "shell/sound_controller.h"
 
 TM_REGISTER(coinTap)
 
@@ -20,8 +19,8 @@ void coinTap::Describe(TypeBuilder<coinTap>& t) {
 }
 
 void coinTap::Start() {
-    _gameManager = engine::FindObjectOfType<_GameManager>();
-    tutorial = engine::FindObjectOfType<_GamePlayTutorial>();
+    _gameManager = SceneLevelManager();
+    tutorial = SceneTutorial();
     Invoke("Collect", 2.f);
 }
 
@@ -34,16 +33,15 @@ void coinTap::Collect() {
     tapped = true;
     CancelInvoke("Collect");
     StartCoroutine(Flight());
-    if (tutorial && tutorial->_IsTutorialPhaseActive && tutorial->currentPref != "BurnTutorial" &&
-        tutorial->currentPref != "CTutorial") {
-        tutorial->UpdateCount();
-        if ((tutorial->currentPref == "BurgerCola" || tutorial->currentPref == "SausageOlive") &&
-            _gameManager)
+    if (TutorialActive() && !TutorialIs("BurnTutorial") && !TutorialIs("CTutorial")) {
+        AdvanceTutorial();
+        // In these two tutorials the next customer comes when the coins are collected.
+        if ((TutorialIs("BurgerCola") || TutorialIs("SausageOlive")) && _gameManager)
             _gameManager->AddCustomer();
     }
     if (coinBundle) coinBundle->SetActive(false);
     if (transform()->childCount() > 2) transform()->GetChild(2)->gameObject()->SetActive(false);
-    if (SoundController::_SoundController) SoundController::_SoundController->PlayCoinCollect();
+    PlaySound(&SoundController::PlayCoinCollect);
 }
 
 Routine coinTap::Flight() {

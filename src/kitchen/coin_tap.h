@@ -1,13 +1,14 @@
 #pragma once
 // The coins a served customer leaves on its seat; a tap (or 2 s, or the level end) flies them to the bar.
 #include "data/game.h"
+#include "kitchen/kitchen_behaviour.h"
 
 class _GameManager;
 class _GamePlayTutorial;
 
-class coinTap : public Behaviour {
-    TM_OBJECT(coinTap, Behaviour)
-    coinTap() { SetWantsUpdate(false); }
+class coinTap : public KitchenBehaviour {
+    TM_OBJECT(coinTap, KitchenBehaviour)
+    coinTap() : KitchenBehaviour(&_gameManager, &tutorial) { SetWantsUpdate(false); }
 
     int id = 0;     // seat index
     int money = 0;  // served prices plus tip

@@ -19,7 +19,6 @@
 #include "platform/core/renderer.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
-#include "shell/sound_controller.h"
 #include "shell/tween_player.h"
 
 using engine::EaseType;
@@ -27,19 +26,6 @@ using engine::TweenArgs;
 using engine::Tweens;
 
 namespace {
-AchivementController* Achievements() {
-    return AchivementController::_achivementController.get();
-}
-// Counts achievement `id` once more unless it is already completed.
-void CountAchievement(int id) {
-    if (auto* a = Achievements(); a && !a->CheckStatus(id, "customer")) a->IncreaseTaskCount(id, "customer");
-}
-void ResetAchievement(int id) {
-    if (auto* a = Achievements(); a && !a->CheckStatus(id, "customer")) a->reset(id, 0);
-}
-SoundController* Sounds() {
-    return SoundController::_SoundController.get();
-}
 // Patience base of a burger customer by level band; 0 keeps the template's value.
 float BurgerPatienceFor(int level) {
     if (level >= 1 && level <= 10) return 35;
@@ -76,8 +62,7 @@ void _CustomerOrderController::go() {
             CONSTANT_CUSTOMER_PATIENCE = band;
     CustomerPatience = CONSTANT_CUSTOMER_PATIENCE + MyConstants::customerPatience;
 
-    if (!tutorial) tutorial = engine::FindObjectOfType<_GamePlayTutorial>();
-    if (!_gameManager) _gameManager = engine::FindObjectOfType<_GameManager>();
+    LinkToLevel(Link::FillEmpty);
 
     const Customer* record = nullptr;
     if (auto* list = customerOrderArray::_customerOrderArray.get())
@@ -113,7 +98,7 @@ void _CustomerOrderController::go() {
     }
     CupcakeActive = record && record->CupcakeOn;
     initialpos = position;
-    if (!_gameManager || !_gameManager->EndGame) StartCoroutine(WalkIn());
+    if (!LevelEnded()) StartCoroutine(WalkIn());
     transform()->localScale = Vector3(scale, scale, scale);
 }
 
@@ -139,10 +124,10 @@ Routine _CustomerOrderController::WalkIn() {
     if (popUp)
         Tweens::ScaleTo(popUp, Vector3(0.2f, 0.2f, 0.2f),
                         TweenArgs::Over(0.3f).Easing(EaseType::easeOutBack));
-    if (auto* s = Sounds()) s->PlayOrderBellSound();
+    PlaySound(&SoundController::PlayOrderBellSound);
     co_await WaitForSeconds(0.3f);
     if (CupcakeActive) {
-        if (tutorial && !tutorial->_IsTutorialPhaseActive && MyConstants::CurrentWorld == "City1")
+        if (tutorial && !TutorialActive() && MyConstants::CurrentWorld == "City1")
             tutorial->CheckPref("CTutorial", 10);
         if (cupcakePopup) cupcakePopup->SetActive(true);
     }
@@ -176,10 +161,10 @@ bool _CustomerOrderController::OrderMatch(const std::vector<Ref<_IngredientDetai
                 MyHappySound->PlayOneShot(happySounds[static_cast<size_t>(
                     engine::Random::Range(0, static_cast<int>(happySounds.size())))]);
         }
-        CountAchievement(1);
+        AchivementController::Count(1);
         if (product->productType == _ProductManager::ProductType::Drink) {
-            CountAchievement(8);
-            CountAchievement(17);
+            AchivementController::Count(8);
+            AchivementController::Count(17);
         }
         if (_gameManager) _gameManager->UpdateXp(product->xp);
         if (xpAnim) xpAnim->Play();
@@ -243,7 +228,7 @@ Routine _CustomerOrderController::LeaveRoutine() {
         } else {
             LogWarn(path() + ": no coinPrefab or seat; " + std::to_string(cost) + " coins are lost");
         }
-        if (auto* s = Sounds()) s->PlayCoinDrop();
+        PlaySound(&SoundController::PlayCoinDrop);
         co_await WaitForSeconds(0.5f);
     } else {
         if (_gameManager) {
@@ -259,15 +244,15 @@ Routine _CustomerOrderController::LeaveRoutine() {
     }
 
     if (_gameManager && _gameManager->customerLeft <= 0 &&
-        _gameManager->noOfCustomer == _gameManager->customerLeave && !_gameManager->EndGame)
+        _gameManager->noOfCustomer == _gameManager->customerLeave && !LevelEnded())
         _gameManager->TimeUP();
 
     if (remainingOrders > 0) {
-        ResetAchievement(4);
-        ResetAchievement(6);
-        CountAchievement(21);
+        AchivementController::SetBack(4, 0);
+        AchivementController::SetBack(6, 0);
+        AchivementController::Count(21);
     } else {
-        CountAchievement(28);
+        AchivementController::Count(28);
     }
     Check_ForSpecialCustomers(false);
 

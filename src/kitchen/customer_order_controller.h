@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "kitchen/kitchen_behaviour.h"
 #include "platform/audio/audio.h"
 #include "platform/render/graphics.h"
 
@@ -20,8 +21,9 @@ class _GamePlayTutorial;
 class BurgerGameManager;
 class _IngredientDetail;
 
-class _CustomerOrderController : public Behaviour {
-    TM_OBJECT(_CustomerOrderController, Behaviour)
+class _CustomerOrderController : public KitchenBehaviour {
+    TM_OBJECT(_CustomerOrderController, KitchenBehaviour)
+    _CustomerOrderController() : KitchenBehaviour(&_gameManager, &tutorial) {}
     Ref<GameObject> bar;         // the seat's patience bar (set by the spawner)
     Ref<GameObject> coinPrefab;  // coins left on the seat
     Ref<GameObject> tick;        // put on a served order

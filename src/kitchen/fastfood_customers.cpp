@@ -6,7 +6,6 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/camera.h"
-#include "shell/ui_controller.h"
 
 void FastFoodCustomers::Start() {
     Trigger("walk");
@@ -16,9 +15,7 @@ void FastFoodCustomers::Start() {
 }
 
 void FastFoodCustomers::Update() {
-    UIcontroller* ui = UIcontroller::_uiController.get();
-    if (ui && ui->GamePause) return;
-    if (tutorial && tutorial->_IsTutorialPhaseActive) return;
+    if (GamePaused() || TutorialActive()) return;
     if (_gameManager && _gameManager->CelebrityOn && !isCelebrity) return;
     if (!isOnSeat || isleaving) return;
 
@@ -62,7 +59,7 @@ void FastFoodCustomers::Update() {
         isleaving = true;
         Leave();
     }
-    if (_gameManager && _gameManager->EndGame && !isleaving) {
+    if (LevelEnded() && !isleaving) {
         isleaving = true;
         StopAllCoroutines();
         float screenX = transform()->position().x;

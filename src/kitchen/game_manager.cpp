@@ -33,15 +33,6 @@ constexpr float kFirstCustomer = 1.f;
 // The longest the level end waits for customers to walk out and coins to reach the bar.
 constexpr float kSettleLimit = 30.f;
 
-bool Paused() {
-    return UIcontroller::_uiController && UIcontroller::_uiController->GamePause;
-}
-void SetPause(bool on) {
-    if (UIcontroller::_uiController) UIcontroller::_uiController->GamePause = on;
-}
-SoundController* Sound() {
-    return SoundController::_SoundController.get();
-}
 void PlaySource(const Ref<engine::AudioSource>& s) {
     if (s) s->Play();
 }
@@ -53,19 +44,6 @@ void Show(GameObject* g, bool on = true) {
 }
 void SetText(engine::Text* t, const std::string& s) {
     if (t) t->text = s;
-}
-// Counts an achievement while it is not completed.
-void CountAchievement(int id) {
-    AchivementController* a = AchivementController::_achivementController;
-    if (a && !a->CheckStatus(id)) a->IncreaseTaskCount(id);
-}
-void CountAchievementBy(int id, int amount) {
-    AchivementController* a = AchivementController::_achivementController;
-    if (a && !a->CheckStatus(id)) a->IncreaseTaskCountByGivenAmount(id, "", amount);
-}
-void ResetAchievement(int id, int to) {
-    AchivementController* a = AchivementController::_achivementController;
-    if (a && !a->CheckStatus(id)) a->reset(id, to);
 }
 float NormalInterval(LevelDetail::Difficulty d, bool afterTutorial) {
     switch (d) {
@@ -234,7 +212,7 @@ void _GameManager::NextButtonClick() {
     }
     // AdsManager.SHOW_BANNER(main-menu placement) when the advertisement manager exists.
     StopSource(FireWorkSound);
-    if (SoundController* s = Sound()) s->PlayBgMusic();
+    PlaySound(&SoundController::PlayBgMusic);
     Time::timeScale = 1;
     // Analytics event "LevelProgression", parameter "Completed", value scene + "Level" + L.
     if (UIcontroller::_uiController)
@@ -263,7 +241,7 @@ const LevelDetail* _GameManager::CurrentLevelDetail() const {
 }
 
 void _GameManager::SetUpLevel(const std::string& title, const std::string& startEvent) {
-    if (SoundController* s = Sound()) s->PlayGpMusic();
+    PlaySound(&SoundController::PlayGpMusic);
     (void)startEvent;  // Analytics event `startEvent`.
     customers = CustomersPrefab;
     CurrencyController* cc = CurrencyController::_currencyController;
@@ -272,7 +250,7 @@ void _GameManager::SetUpLevel(const std::string& title, const std::string& start
         SetText(Targetxp, std::to_string(cc->TargetExperienceLevel));
         SetText(CurrentLevelxp, std::to_string(cc->CurrentExperienceLevel));
     }
-    SetPause(true);
+    SetGamePause(true);
     SetText(currentLevel, title);
     SetText(targetCoinsTextPop, std::to_string(MyConstants::TargetCoins));
     const LevelDetail* l = CurrentLevelDetail();
@@ -309,7 +287,7 @@ void _GameManager::BeginLevel() {
     slots.assign(Holders.size(), false);
     customerLeft = noOfCustomer;
     ShowCustomerLeft();
-    SetPause(false);
+    SetGamePause(false);
 }
 
 void _GameManager::StartSpawning(float interval, _GamePlayTutorial* levelTutorial) {
@@ -342,7 +320,7 @@ void _GameManager::AddCustomer() {
         CancelInvoke("AddCustomer");
         return;
     }
-    if (!cancreatecustomer || Paused() || EndGame) return;
+    if (!cancreatecustomer || GamePaused() || EndGame) return;
     StartCoroutine(CreateCustomer());
 }
 
@@ -424,7 +402,7 @@ Routine _GameManager::CreateCustomer() {
             if (GameObject* panel = At(SpTutorial, c ? c->TutorialId : -1)) {
                 panel->SetActive(true);
                 Settings::SetInt(key, 1);
-                SetPause(true);
+                SetGamePause(true);
             } else {
                 LogWarn("_GameManager: no explanation panel " + std::to_string(c ? c->TutorialId : -1) +
                         " for a special customer (" + path() + ")");
@@ -494,7 +472,7 @@ void _GameManager::LightStar(GameObject* star) {
                                engine::TweenArgs::Over(0.5f).Local().Easing(engine::EaseType::easeInBounce));
     if (Transform* p = star->transform()->parent(); p && p->childCount() > 0)
         if (auto* ps = p->GetChild(0)->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
-    if (SoundController* s = Sound()) s->playStarSound();
+    PlaySound(&SoundController::playStarSound);
 }
 
 void _GameManager::destroycoins() {
@@ -529,7 +507,7 @@ void _GameManager::bindetuction(int amount) {
     if (totalcoins != 0)
         SetTotalCoin(totalcoins - amount);
     else
-        CountAchievement(5);
+        AchivementController::Count(5);
     if (UIcontroller::_uiController) UIcontroller::_uiController->PlayCoinDedudtion();
     if (bintext) {
         GameObject* g = bintext->gameObject();
@@ -539,7 +517,7 @@ void _GameManager::bindetuction(int amount) {
         Vector3 p = g->transform()->localPosition;
         engine::Tweens::MoveTo(g, {p.x, 2, p.z}, engine::TweenArgs::Over(0.9f).Local());
     }
-    if (SoundController* s = Sound()) s->playdustbinSound();
+    PlaySound(&SoundController::playdustbinSound);
     if (dustbin)
         if (auto* sr = dustbin->GetComponent<engine::SpriteRenderer>()) sr->sprite = dustbinOpen;
     SetText(totalCoinsText, std::to_string(totalcoins));
@@ -582,7 +560,7 @@ void _GameManager::AfterCustomerServed() {
     customerServed += 1;
     AchivementController* a = AchivementController::_achivementController;
     if (a && !a->CheckStatus(3) && CustomerFastServingTimer) CustomerFastServingTimer->StartTimerAchivement();
-    CountAchievement(9);
+    AchivementController::Count(9);
 }
 
 // ---------------------------------------------------------------- level end
@@ -643,8 +621,8 @@ Routine _GameManager::End() {
         Invoke("PlayGpSoundAgain", 5.f);
     }
     if (!hasburn) {
-        CountAchievement(2);
-        CountAchievement(19);
+        AchivementController::Count(2);
+        AchivementController::Count(19);
     }
     Show(WonPopup);
     StartCoroutine(starsAnim());
@@ -672,7 +650,7 @@ Routine _GameManager::starsAnim() {
         SetText(experience_No,
                 Localized("You Have Reached Experience Level ", experience_No) + std::to_string(levelno + 1));
         Show(levelupPopup);
-        if (SoundController* s = Sound()) s->PlayXpLevelUP();
+        PlaySound(&SoundController::PlayXpLevelUP);
         if (tutorial) tutorial->CheckPref(Keys::LevelUpPopup, 7);
         Settings::SetInt(Keys::LevelUpPopup, 1);
         if (const ExperienceDetail* r = cc->RewardFor(levelno)) {
@@ -740,7 +718,7 @@ void _GameManager::GameEnd() {
         if (SoundController* s = Sound()) StopSource(s->_Counter);
         // Nothing to double after a loss.
         Show(coins2xButton_Parent, false);
-        CountAchievement(24);
+        AchivementController::Count(24);
         // AdsController.SHOW_ON_FAIL().
     } else {
         if (PopUpAnimator) PopUpAnimator->SetTrigger("Win");
@@ -756,19 +734,19 @@ void _GameManager::GameEnd() {
         if (cc) cc->UpdateCurrency(totalcoins);
         OnWinExtraWork();
         if (customerServed >= noOfCustomer) {
-            CountAchievement(4);
-            CountAchievement(6);
+            AchivementController::Count(4);
+            AchivementController::Count(6);
         }
-        ResetAchievement(24, 0);
+        AchivementController::SetBack(24, 0);
         int tips = static_cast<int>(std::nearbyint(tip));
-        CountAchievementBy(16, tips);
-        CountAchievementBy(23, tips);
-        if (totalcoins - TargetCoins >= 200) CountAchievementBy(25, tips);
+        AchivementController::CountBy(16, tips);
+        AchivementController::CountBy(23, tips);
+        if (totalcoins - TargetCoins >= 200) AchivementController::CountBy(25, tips);
         // AdsController.SHOW_ON_SUCCESS().
     }
     // Analytics: event ("Level_Fail" | "Level_Complete") + L; event "LevelProgression" ("Failed" |
     // "Completed", W + "-Level" + L); custom event ("LevelFail-" | "LevelComplete-") + L.
-    SetPause(true);
+    SetGamePause(true);
 }
 
 void _GameManager::SetButtonsUsable(bool usable) {
@@ -902,6 +880,6 @@ void _GameManager::PlayGpSoundAgain() {
 }
 
 void _GameManager::CloseTutorial(GameObject* toClose) {
-    SetPause(false);
+    SetGamePause(false);
     Show(toClose, false);
 }

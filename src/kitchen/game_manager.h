@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "kitchen/kitchen_behaviour.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/graphics.h"
@@ -19,8 +20,9 @@ class customerOrderArray;
 class AchivementTimerTaskController;
 struct LevelDetail;
 
-class _GameManager : public Behaviour {
-    TM_OBJECT(_GameManager, Behaviour)
+class _GameManager : public KitchenBehaviour {
+    TM_OBJECT(_GameManager, KitchenBehaviour)
+    _GameManager() : KitchenBehaviour(nullptr, &tutorial) {}
 
     std::vector<Ref<Transform>> Holders;
     std::vector<Ref<GameObject>> popups;

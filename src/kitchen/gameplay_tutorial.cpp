@@ -4,8 +4,6 @@
 #include "platform/core/renderer.h"
 #include "platform/input/physics.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/sound_controller.h"
-#include "shell/ui_controller.h"
 
 TM_REGISTER(Tutorials)
 TM_REGISTER(_GamePlayTutorial)
@@ -139,7 +137,7 @@ void _GamePlayTutorial::Checking() {
 
 void _GamePlayTutorial::UpdateCount() {
     if (!_IsTutorialPhaseActive) return;
-    if (SoundController::_SoundController) SoundController::_SoundController->PlayButtonTap1Sound();
+    KitchenBehaviour::PlaySound(&SoundController::PlayButtonTap1Sound);
     ::Tutorials* seq = Sequence(CurrentTutorialId, "UpdateCount");
     if (seq && !seq->UpdateCount(currentPref)) return;
     _IsTutorialPhaseActive = false;
@@ -168,14 +166,10 @@ void _GenerateObj::Start() {
 }
 
 void _GenerateObj::OnMouseDown() {
-    bool paused = UIcontroller::_uiController && UIcontroller::_uiController->GamePause;
-    bool phase = Tutorial && Tutorial->_IsTutorialPhaseActive;
-    if (paused || phase) {
-        if (!Tutorial || Tutorial->currentPref != TutorialPref ||
-            Tutorial->GetCurrentSequenceCount() != TutorialCount)
-            return;
-    }
-    if (phase) Tutorial->UpdateCount();
+    // Paused or during a step, only the step that names this object may reveal it.
+    const bool phase = TutorialActive();
+    if ((GamePaused() || phase) && !TutorialAt(TutorialPref, TutorialCount)) return;
+    if (phase) AdvanceTutorial();
     if (!obj) return;
     if (!obj->activeSelf()) obj->SetActive(true);
     if (enableImage) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "kitchen/kitchen_behaviour.h"
 #include "platform/ui/controls.h"
 
 class _GameManager;
@@ -59,9 +60,9 @@ class _GamePlayTutorial : public Behaviour {
 };
 
 // A tap-to-reveal object that takes part in a tutorial step.
-class _GenerateObj : public Behaviour {
-    TM_OBJECT(_GenerateObj, Behaviour)
-    _GenerateObj() { SetWantsUpdate(false); }
+class _GenerateObj : public KitchenBehaviour {
+    TM_OBJECT(_GenerateObj, KitchenBehaviour)
+    _GenerateObj() : KitchenBehaviour(nullptr, &Tutorial) { SetWantsUpdate(false); }
 
     Ref<GameObject> obj;
     bool disableMe = false;

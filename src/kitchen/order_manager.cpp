@@ -9,9 +9,8 @@
 #include "kitchen/ingredient_detail.h"
 #include "platform/core/renderer.h"
 #include "platform/input/layers.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
-#include "shell/sound_controller.h"
-#include "shell/ui_controller.h"
 
 using engine::EaseType;
 using engine::TweenArgs;
@@ -23,17 +22,6 @@ void RaiseOrder(GameObject* go, int by) {
     if (auto* r = go->GetComponent<engine::Renderer>()) r->sortingOrder += by;
 }
 }  // namespace
-
-bool OrderManager::GamePaused() {
-    UIcontroller* ui = UIcontroller::_uiController.get();
-    return ui && ui->GamePause;
-}
-bool OrderManager::TutorialActive() const {
-    return tutorial && tutorial->_IsTutorialPhaseActive;
-}
-bool OrderManager::LevelEnded() const {
-    return _gameManager && _gameManager->EndGame;
-}
 
 void OrderManager::OnPointerDown(engine::PointerEventData&) {
     MousedownHoya();
@@ -62,16 +50,13 @@ void OrderManager::OnMouseUpp() {
             if (!c || c->isleaving || !c->isOnSeat) continue;
             if (!c->OrderMatch(Ingredients, true)) continue;
             serving = true;
-            if (auto* s = SoundController::_SoundController.get()) s->PlayOnServing();
+            PlaySound(&SoundController::PlayOnServing);
             Fly();
             if (hasTimeServingTask && TimerManager) TimerManager->StartTimerTask();
-            if (auto* tasks = _TaskManager::_taskManager.get())
-                for (const std::string& id : TaskId)
-                    if (!tasks->CheckStatus(id, "serve") && tasks->IncreaseTaskCount(id, "serve"))
-                        _gameManager->UpdateTaskCount();
-            if (TutorialActive() && tutorial->currentPref != "BurnTutorial" &&
-                tutorial->currentPref != "CTutorial")
-                tutorial->UpdateCount();
+            for (const std::string& id : TaskId)
+                if (_TaskManager::Count(id)) _gameManager->UpdateTaskCount();
+            if (TutorialActive() && !TutorialIs("BurnTutorial") && !TutorialIs("CTutorial"))
+                AdvanceTutorial();
             OnServingExtraWork();
             FlyOnServe(static_cast<int>(i));
             Invoke("EmptyList", 0.4f);
@@ -147,6 +132,30 @@ bool OrderManager::SearchIngredient(int id) const {
     return false;
 }
 
+GameObject* OrderManager::PlaceItem(const GameObject* item, Vector3 localPosition, Vector3 localScale,
+                                    std::optional<int> sortingOrder) {
+    GameObject* copy = engine::Instantiate(item, transform());
+    if (!copy) return nullptr;
+    copy->transform()->localPosition = localPosition;
+    copy->transform()->localScale = OrOne(localScale);
+    if (sortingOrder)
+        if (auto* r = copy->GetComponent<engine::SpriteRenderer>()) r->sortingOrder = *sortingOrder;
+    AddIngredient(copy->GetComponent<_IngredientDetail>());
+    return copy;
+}
+
+OrderManager* FirstPlateFor(const std::vector<Ref<OrderManager>>& plates, int id,
+                            const _IngredientDetail* compulsory) {
+    for (const Ref<OrderManager>& ref : plates) {
+        OrderManager* plate = ref.get();
+        if (!plate || !plate->gameObject()->activeInHierarchy()) continue;
+        if (plate->SearchIngredient(id)) continue;
+        if (compulsory && !plate->SearchIngredient(compulsory->Id())) continue;
+        return plate;
+    }
+    return nullptr;
+}
+
 void OrderManager::Describe(TypeBuilder<OrderManager>& t) {
     using O = OrderManager;
     t.field("Ingredients", &O::Ingredients)
@@ -176,8 +185,7 @@ void OrderManager::Describe(TypeBuilder<OrderManager>& t) {
 TM_REGISTER(OrderManager)
 
 void _SingleColliderHolders::OnMouseDown() {
-    UIcontroller* ui = UIcontroller::_uiController.get();
-    if ((ui && ui->GamePause) || begin || (_gameManager && _gameManager->EndGame)) return;
+    if (GamePaused() || begin || LevelEnded()) return;
     if (!_isOrderManager) return;
     for (auto& h : _Holders) {
         auto* plate = h ? h->GetComponent<OrderManager>() : nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 // The serving plate: stations add items, a tap serves them to the first seated customer whose order they
 // match, a double tap (each restaurant's holder) throws them into the bin for a coin penalty.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/game.h"
+#include "kitchen/kitchen_behaviour.h"
 #include "platform/input/events.h"
 #include "platform/input/physics.h"
 
@@ -13,8 +15,12 @@ class _GamePlayTutorial;
 class _IngredientDetail;
 class _TimerTaskController;
 
-class OrderManager : public Behaviour, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
-    TM_OBJECT(OrderManager, Behaviour)
+class OrderManager : public KitchenBehaviour,
+                     public engine::IPointerDownHandler,
+                     public engine::IPointerUpHandler {
+    TM_OBJECT(OrderManager, KitchenBehaviour)
+    OrderManager() : KitchenBehaviour(&_gameManager, &tutorial) {}
+
     std::vector<Ref<_IngredientDetail>> Ingredients;  // in the order they were added
     Ref<_IngredientDetail> CompulsryItem;
     bool isEmpty = true;  // the station that puts the first item on clears it
@@ -60,21 +66,30 @@ class OrderManager : public Behaviour, public engine::IPointerDownHandler, publi
     virtual void AddIngredient(_IngredientDetail* ingredient);  // 15
 
     bool SearchIngredient(int id) const;
+    // Puts a copy of `item` on the plate: a child at `localPosition` with `localScale` ((0, 0, 0) meaning
+    // (1, 1, 1)) and, when given, its sprite's `sortingOrder`, then added to the plate's items. The copy, or
+    // null when `item` is missing.
+    GameObject* PlaceItem(const GameObject* item, Vector3 localPosition, Vector3 localScale,
+                          std::optional<int> sortingOrder = std::nullopt);
     // Half the summed coin values of the items on the plate, in integer division.
     int BinPenalty() const;
 
     static void Describe(TypeBuilder<OrderManager>& t);
-
-  protected:
-    // The pause flag or a running tutorial step.
-    static bool GamePaused();
-    bool TutorialActive() const;
-    bool LevelEnded() const;
 };
 
+// The plate a station's item goes to: the first of `plates` that is active, lacks `id` and, with
+// `compulsory`, already holds it; or null.
+OrderManager* FirstPlateFor(const std::vector<Ref<OrderManager>>& plates, int id,
+                            const _IngredientDetail* compulsory);
+// (0, 0, 0) stands for (1, 1, 1) in the scene data's scales.
+inline Vector3 OrOne(Vector3 v) {
+    return v == Vector3{} ? Vector3{1, 1, 1} : v;
+}
+
 // One touch area over several plates: a press serves from the first plate that holds something.
-class _SingleColliderHolders : public Behaviour {
-    TM_OBJECT(_SingleColliderHolders, Behaviour)
+class _SingleColliderHolders : public KitchenBehaviour {
+    TM_OBJECT(_SingleColliderHolders, KitchenBehaviour)
+    _SingleColliderHolders() : KitchenBehaviour(&_gameManager, &_tutorials) {}
     bool _isOrderManager = false;
 
   private:

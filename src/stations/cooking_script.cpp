@@ -14,9 +14,6 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
-#include "shell/sound_controller.h"
-#include "shell/ui_controller.h"
-#include "stations/raw_tray.h"
 
 using engine::EaseType;
 using engine::TweenArgs;
@@ -41,26 +38,7 @@ void SwitchParticles(engine::ParticleSystem* p, bool on) {
 void SetActive(GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
-void IncreaseAchievement(int id) {
-    AchivementController* a = AchivementController::_achivementController.get();
-    if (a && !a->CheckStatus(id, "stove")) a->IncreaseTaskCount(id, "stove");
-}
-void ResetAchievement(int id) {
-    AchivementController* a = AchivementController::_achivementController.get();
-    if (a && !a->CheckStatus(id, "stove")) a->reset(id, 0);
-}
 }  // namespace
-
-bool _CookingScript::GamePaused() {
-    UIcontroller* ui = UIcontroller::_uiController.get();
-    return ui && ui->GamePause;
-}
-bool _CookingScript::TutorialActive() const {
-    return tutorial && tutorial->_IsTutorialPhaseActive;
-}
-bool _CookingScript::LevelEnded() const {
-    return _gameManager && _gameManager->EndGame;
-}
 
 int _CookingScript::ProductLevel() const {
     _IngredientDetail* d = IngredientObj ? IngredientObj->GetComponent<_IngredientDetail>() : nullptr;
@@ -109,8 +87,7 @@ void _CookingScript::LeaveHolder(bool hideLight) {
 void _CookingScript::Start() {
     SwitchParticles(cookingParticles.get(), true);
     SetCollider(false);  // a raw item cannot be tapped
-    if (auto* found = engine::FindObjectOfType<_GamePlayTutorial>()) tutorial = found;
-    if (auto* found = engine::FindObjectOfType<_GameManager>()) _gameManager = found;
+    LinkToLevel(Link::Replace);
     if (!_mySprite) _mySprite = GetComponent<engine::SpriteRenderer>();
 
     oldscale = transform()->localScale;
@@ -127,7 +104,7 @@ void _CookingScript::Start() {
         totalCookingTime = 0;
     }
 
-    if (auto* s = SoundController::_SoundController.get()) s->PlaySizzlingSound(totalCookingTime);
+    PlaySound(&SoundController::PlaySizzlingSound, totalCookingTime);
     _greenbar = greenBar ? greenBar->GetComponent<engine::Image>() : nullptr;
     SetSprite(Uncooked, "Uncooked");
 
@@ -158,18 +135,6 @@ void _CookingScript::MousedownHoya() {
     SetActive(redImage.get(), false);
 }
 
-OrderManager* FirstPlateFor(const std::vector<Ref<OrderManager>>& plates, int id,
-                            const _IngredientDetail* compulsory) {
-    for (const Ref<OrderManager>& ref : plates) {
-        OrderManager* plate = ref.get();
-        if (!plate || !plate->gameObject()->activeInHierarchy()) continue;
-        if (plate->SearchIngredient(id)) continue;
-        if (compulsory && !plate->SearchIngredient(compulsory->Id())) continue;
-        return plate;
-    }
-    return nullptr;
-}
-
 bool _CookingScript::PlatePass() {
     if (isburn || !IngredientObj) return false;
     _IngredientDetail* product = IngredientObj->GetComponent<_IngredientDetail>();
@@ -189,12 +154,9 @@ bool _CookingScript::PlatePass() {
     if (!plate) return false;
 
     SetCollider(false);
-    if (tutorial && pref == tutorial->currentPref) tutorial->UpdateCount();
-    GameObject* copy = engine::Instantiate(IngredientObj.get(), plate->transform());
-    copy->transform()->localPosition = pos;
+    if (TutorialIs(pref)) AdvanceTutorial();
     LeaveHolder(true);
-    copy->transform()->localScale = OrOne(objScale);
-    plate->AddIngredient(copy->GetComponent<_IngredientDetail>());
+    plate->PlaceItem(IngredientObj.get(), pos, objScale);
     engine::Destroy(gameObject());
     return true;
 }
@@ -215,7 +177,7 @@ int _CookingScript::OnMouseUpp() {
             transform()->localScale = reserve_plate_scale;
             oldscale = reserve_plate_scale;
             initialpos = reserve_plate_pos;
-            if (TutorialActive() && tutorial->currentPref == "HotDog") tutorial->UpdateCount();
+            if (TutorialActive() && TutorialIs("HotDog")) AdvanceTutorial();
             holder->isFull = true;
             if (holder->Light) holder->Light->SetEnabled(true);
             ShowCanvas(false);
@@ -242,7 +204,7 @@ void _CookingScript::SetOrder() {
 }
 
 void _CookingScript::gotobin() {
-    if (tutorial && tutorial->currentPref == "BurnTutorial") tutorial->UpdateCount();
+    if (TutorialIs("BurnTutorial")) AdvanceTutorial();
     LeaveHolder(true);
     if (_gameManager) _gameManager->bindetuction(BinPenalty());
     engine::Destroy(gameObject());
@@ -260,7 +222,7 @@ void _CookingScript::Update() {
 
 void _CookingScript::StepDoubleTap() {
     if (GamePaused() || !(isCooked || isburn || overBurn)) return;
-    if (TutorialActive() && tutorial->currentPref != "BurnTutorial") return;
+    if (TutorialActive() && !TutorialIs("BurnTutorial")) return;
     if (tapcount == 2 && tapTimer < 1) {
         SetCollider(false);
         binned_ = true;
@@ -308,12 +270,9 @@ void _CookingScript::BecomeCooked() {
     StartCoroutine(Pop());
     if (TutorialActive() || BurnProof()) ShowCanvas(false);
     SwitchParticles(cookingParticles2.get(), false);
-    if (auto* s = SoundController::_SoundController.get()) {
-        s->PlayBellSound();
-        s->StopSizzlingSound();
-    }
-    if (tutorial && tutorial->currentPref == pref && tutorial->GetCurrentSequenceCount() == tutorialCount)
-        tutorial->UpdateCount();
+    PlaySound(&SoundController::PlayBellSound);
+    PlaySound(&SoundController::StopSizzlingSound);
+    if (TutorialAt(pref, tutorialCount)) AdvanceTutorial();
     SetCollider(true);
     SwitchParticles(cookingParticles.get(), true);
     SetSprite(CookedSprite, "CookedSprite");
@@ -323,15 +282,12 @@ void _CookingScript::BecomeCooked() {
 void _CookingScript::StepBurnt() {
     const bool firstFrame = !isburn;
     // Once per burnt item: the task counts dishes, not frames.
-    if (firstFrame && MyConstants::CurrentWorld == "City1")
-        if (_TaskManager* tasks = _TaskManager::_taskManager.get())
-            if (!tasks->CheckStatus("Task1", "burn") && tasks->IncreaseTaskCount("Task1", "burn") &&
-                _gameManager)
-                _gameManager->UpdateTaskCount();
+    if (firstFrame && MyConstants::CurrentWorld == "City1" && _TaskManager::Count("Task1") && _gameManager)
+        _gameManager->UpdateTaskCount();
 
     o += Time::deltaTime;
     if (o > 1) {
-        IncreaseAchievement(kOverBurnAchievement);
+        AchivementController::Count(kOverBurnAchievement);
         overBurn = true;
     }
     if (!firstFrame) return;
@@ -339,9 +295,9 @@ void _CookingScript::StepBurnt() {
     if (tutorial) tutorial->CheckPref("BurnTutorial", burnId);
     ShowCanvas(false);
     if (_gameManager) _gameManager->hasburn = true;
-    ResetAchievement(kBurnFreeAchievement);
-    ResetAchievement(kBurnFreeAchievement2);
-    IncreaseAchievement(kBurnCountAchievement);
+    AchivementController::SetBack(kBurnFreeAchievement, 0);
+    AchivementController::SetBack(kBurnFreeAchievement2, 0);
+    AchivementController::Count(kBurnCountAchievement);
     SetSprite(burnSprite, "burnSprite");
     SwitchParticles(Burn_Particles.get(), true);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "kitchen/kitchen_behaviour.h"
 #include "platform/input/events.h"
 #include "platform/input/physics.h"
 #include "platform/render/graphics.h"
@@ -21,10 +22,11 @@ class _IngredientDetail;
 class HolderScript;
 class OrderManager;
 
-class _CookingScript : public Behaviour,
+class _CookingScript : public KitchenBehaviour,
                        public engine::IPointerUpHandler,
                        public engine::IPointerDownHandler {
-    TM_OBJECT(_CookingScript, Behaviour)
+    TM_OBJECT(_CookingScript, KitchenBehaviour)
+    _CookingScript() : KitchenBehaviour(&_gameManager, &tutorial) {}
     // Seconds from cooked to burnt.
     static constexpr float kBurningTime = 8.0f;
     // The double-tap window: a second tap counts while the clock, reset to this, stays below 1.
@@ -106,9 +108,6 @@ class _CookingScript : public Behaviour,
     static void Describe(TypeBuilder<_CookingScript>& t);
 
   protected:
-    static bool GamePaused();
-    bool TutorialActive() const;
-    bool LevelEnded() const;
     bool BurnProof() const { return isBurnBoosterOn == 1; }
     // The double-tap window (every frame, before cooking).
     void StepDoubleTap();

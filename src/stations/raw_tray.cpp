@@ -12,7 +12,6 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 #include "shell/tween_player.h"
-#include "shell/ui_controller.h"
 #include "stations/cooking_script.h"
 
 using engine::EaseType;
@@ -23,10 +22,6 @@ TM_REGISTER(_TapIngredientsRaw)
 TM_REGISTER(_CuttingBoard)
 
 namespace {
-bool GamePaused() {
-    UIcontroller* ui = UIcontroller::_uiController.get();
-    return ui && ui->GamePause;
-}
 void SetColliderOf(GameObject* go, bool on) {
     if (!go) return;
     if (auto* c = go->GetComponent<engine::Collider2D>()) c->SetEnabled(on);
@@ -52,8 +47,7 @@ void _TapIngredientsRaw::SetOwnCollider(bool on) {
 }
 
 void _TapIngredientsRaw::Start() {
-    if (auto* found = engine::FindObjectOfType<_GamePlayTutorial>()) tutorial = found;
-    if (auto* found = engine::FindObjectOfType<_GameManager>()) _gameManager = found;
+    LinkToLevel(Link::Replace);
 
     _IngredientDetail* unlock = RefrenceObj ? RefrenceObj->GetComponent<_IngredientDetail>() : nullptr;
     if (!unlock)
@@ -88,9 +82,8 @@ void _TapIngredientsRaw::OnPointerDown(engine::PointerEventData&) {
 void _TapIngredientsRaw::OnPointerUp(engine::PointerEventData&) {}
 
 bool _TapIngredientsRaw::Accepts() const {
-    if (tap || GamePaused() || (_gameManager && _gameManager->EndGame)) return false;
-    if (!tutorial || !tutorial->_IsTutorialPhaseActive || canTAp) return true;
-    return tutorial->currentPref == pref && tutorial->GetCurrentSequenceCount() == tutorialCount;
+    if (tap || GamePaused() || LevelEnded()) return false;
+    return canTAp || TutorialAllows(pref, tutorialCount);
 }
 
 void _TapIngredientsRaw::MouseDownHoya() {
@@ -132,10 +125,9 @@ GameObject* _TapIngredientsRaw::PlaceOnFreeSlot() {
 }
 
 void _TapIngredientsRaw::CompleteTutorialStep() {
-    if (tutorialchecked || !tutorial) return;
-    if (tutorial->currentPref != pref || tutorial->GetCurrentSequenceCount() != tutorialCount) return;
+    if (tutorialchecked || !TutorialAt(pref, tutorialCount)) return;
     tutorialchecked = true;
-    tutorial->UpdateCount();
+    AdvanceTutorial();
 }
 
 Routine _TapIngredientsRaw::Pop(Ref<GameObject> item, Vector3 to) {
@@ -175,7 +167,7 @@ void _TapIngredientsRaw::Describe(TypeBuilder<_TapIngredientsRaw>& t) {
 // ---- cutting board ----
 
 void _CuttingBoard::Start() {
-    if (auto* found = engine::FindObjectOfType<_GamePlayTutorial>()) tutorial = found;
+    LinkToLevel(Link::Replace);
     if (RefIng)
         TapCount = RefIng->TimerAt(RefIng->Level());
     else
@@ -185,7 +177,7 @@ void _CuttingBoard::Start() {
 
 void _CuttingBoard::OnMouseDown() {
     if (!cantap || GamePaused()) return;
-    if (tutorial && tutorial->_IsTutorialPhaseActive && tutorial->currentPref != pref) return;
+    if (TutorialActive() && !TutorialIs(pref)) return;
 
     if (_tapcount < TapCount) {
         if (_tapcount % 3 == 0 && hasSprites) {
@@ -208,14 +200,10 @@ void _CuttingBoard::OnMouseDown() {
     if (!plate) return;  // each further tap tries again
 
     SetColliderOf(gameObject(), false);
-    if (tutorial && pref == tutorial->currentPref && tutorial->GetCurrentSequenceCount() == TutorialCount)
-        tutorial->UpdateCount();
-    GameObject* copy = engine::Instantiate(IngredientObj->gameObject(), plate->transform());
-    copy->transform()->localPosition = pos;
-    copy->transform()->localScale = OrOne(objScale);
+    if (TutorialAt(pref, TutorialCount)) AdvanceTutorial();
     if (Transform* p = transform()->parent())
         if (auto* h = p->gameObject()->GetComponent<HolderScript>()) h->isFull = false;
-    plate->AddIngredient(copy->GetComponent<_IngredientDetail>());
+    plate->PlaceItem(IngredientObj->gameObject(), pos, objScale);
     engine::Destroy(gameObject());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "kitchen/kitchen_behaviour.h"
 #include "platform/input/events.h"
 #include "platform/render/graphics.h"
 
@@ -18,10 +19,11 @@ class _IngredientDetail;
 class HolderScript;
 class OrderManager;
 
-class _TapIngredientsRaw : public Behaviour,
+class _TapIngredientsRaw : public KitchenBehaviour,
                            public engine::IPointerDownHandler,
                            public engine::IPointerUpHandler {
-    TM_OBJECT(_TapIngredientsRaw, Behaviour)
+    TM_OBJECT(_TapIngredientsRaw, KitchenBehaviour)
+    _TapIngredientsRaw() : KitchenBehaviour(&_gameManager, &tutorial) {}
     std::vector<Ref<OrderManager>> bins_For_prefabObj;
     std::vector<Ref<HolderScript>> otherbins_For_prefab;
     std::vector<Ref<Transform>> holders;  // stove slots; the first carries the stove's definition
@@ -67,8 +69,9 @@ class _TapIngredientsRaw : public Behaviour,
 };
 
 // A cutting-board item: tapped a number of times set by the board's level, then served onto a plate.
-class _CuttingBoard : public Behaviour {
-    TM_OBJECT(_CuttingBoard, Behaviour)
+class _CuttingBoard : public KitchenBehaviour {
+    TM_OBJECT(_CuttingBoard, KitchenBehaviour)
+    _CuttingBoard() : KitchenBehaviour(nullptr, &tutorial) {}
     int TapCount = 0;
     Ref<_IngredientDetail> RefIng;
     Ref<engine::Text> counter;
@@ -93,11 +96,3 @@ class _CuttingBoard : public Behaviour {
 
     static void Describe(TypeBuilder<_CuttingBoard>& t);
 };
-
-// S7: the first plate of `plates` that is active, lacks `id` and (with `compulsory`) holds it; or null.
-OrderManager* FirstPlateFor(const std::vector<Ref<OrderManager>>& plates, int id,
-                            const _IngredientDetail* compulsory);
-// (0, 0, 0) stands for (1, 1, 1) in the scene data's scales.
-inline Vector3 OrOne(Vector3 v) {
-    return v == Vector3{} ? Vector3{1, 1, 1} : v;
-}

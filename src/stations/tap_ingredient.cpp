@@ -8,10 +8,7 @@
 #include "platform/input/physics.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
-#include "shell/sound_controller.h"
 #include "shell/tween_player.h"
-#include "shell/ui_controller.h"
-#include "stations/raw_tray.h"
 
 using engine::EaseType;
 using engine::TweenArgs;
@@ -30,8 +27,7 @@ _IngredientDetail* DetailOf(const Ref<GameObject>& go) {
 void _TapIngredient::Start() {
     // Scene data sets these; a dispenser that comes in a template cannot point into the scene, so it finds
     // them.
-    if (!_gameManager) _gameManager = engine::FindObjectOfType<_GameManager>();
-    if (!tutorial) tutorial = engine::FindObjectOfType<_GamePlayTutorial>();
+    LinkToLevel(Link::FillEmpty);
     _IngredientDetail* ingredient = Ingredient.empty() ? nullptr : DetailOf(Ingredient[0]);
     if (!ingredient) LogWarn(path() + ": _TapIngredient: Ingredient[0]: no _IngredientDetail");
     if (ingredient && !ingredient->Unlocked()) {
@@ -75,11 +71,7 @@ void _TapIngredient::MouseDownHoya() {
     if (auto* player = GetComponent<TweenPlayer>()) player->PlayTween();
     if (verbose_) LogInfo("Holder_DishesUnlocked :" + std::to_string(Holder_DishesUnlocked));
 
-    UIcontroller* ui = UIcontroller::_uiController.get();
-    if (tap || (ui && ui->GamePause) || (_gameManager && _gameManager->EndGame)) return;
-    if (tutorial && tutorial->_IsTutorialPhaseActive &&
-        (tutorial->currentPref != pref || tutorial->GetCurrentSequenceCount() != TutorialCount))
-        return;
+    if (tap || GamePaused() || LevelEnded() || !TutorialAllows(pref, TutorialCount)) return;
     _IngredientDetail* ingredient = Ingredient.empty() ? nullptr : DetailOf(Ingredient[0]);
     if (!ingredient) return;
 
@@ -93,20 +85,18 @@ void _TapIngredient::MouseDownHoya() {
         if (verbose_) LogInfo(std::to_string(i) + "_:_" + (plate->isEmpty ? "True" : "False"));
         if (plate->SearchIngredient(ingredient->Id())) continue;
 
+        // The plate's own sorting order for what this dispenser puts on it, when the scene sets one.
+        std::optional<int> order;
+        if (set_order && i < static_cast<int>(sortingOrder.size())) order = sortingOrder[i];
         for (size_t j = 0; j < Ingredient.size(); ++j) {
             if (!Ingredient[j]) continue;
-            GameObject* copy = engine::Instantiate(Ingredient[j].get(), plate->transform());
-            if (auto* s = SoundController::_SoundController.get()) s->PlayTapSound();
+            Vector3 at = Ingredient[j]->transform()->localPosition;  // the copy's own, without an entry
             if (j < position.size())
-                copy->transform()->localPosition = position[j];
+                at = position[j];
             else
                 LogWarn(path() + ": _TapIngredient: position: no entry " + std::to_string(j));
-            copy->transform()->localScale = OrOne(scale);
-            if (set_order) {
-                auto* r = copy->GetComponent<engine::SpriteRenderer>();
-                if (r && i < static_cast<int>(sortingOrder.size())) r->sortingOrder = sortingOrder[i];
-            }
-            plate->AddIngredient(copy->GetComponent<_IngredientDetail>());
+            plate->PlaceItem(Ingredient[j].get(), at, scale, order);
+            PlaySound(&SoundController::PlayTapSound);
             StartCoroutine(Pop(plate->gameObject()));
         }
         plate->isEmpty = false;
@@ -124,9 +114,9 @@ Routine _TapIngredient::Pop(Ref<GameObject> plate) {
     Tweens::ScaleTo(plate.get(), unit ? Vector3(1.1f, 1.1f, 1) : Vector3(s.x + 0.1f, s.y + 0.1f, 1), grow);
     co_await WaitForSeconds(0.1f);
     if (plate) Tweens::ScaleTo(plate.get(), s, back);
-    if (!tutorialchecked && tutorial && tutorial->_IsTutorialPhaseActive && tutorial->currentPref == pref) {
+    if (!tutorialchecked && TutorialActive() && TutorialIs(pref)) {
         tutorialchecked = true;
-        tutorial->UpdateCount();
+        AdvanceTutorial();
     }
 }
 

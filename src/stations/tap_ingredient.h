@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "kitchen/kitchen_behaviour.h"
 #include "platform/input/events.h"
 #include "platform/render/graphics.h"
 
@@ -15,10 +16,11 @@ class SpriteRenderer;
 class _GameManager;
 class _GamePlayTutorial;
 
-class _TapIngredient : public Behaviour,
+class _TapIngredient : public KitchenBehaviour,
                        public engine::IPointerDownHandler,
                        public engine::IPointerUpHandler {
-    TM_OBJECT(_TapIngredient, Behaviour)
+    TM_OBJECT(_TapIngredient, KitchenBehaviour)
+    _TapIngredient() : KitchenBehaviour(&_gameManager, &tutorial) {}
     std::vector<Ref<GameObject>> holders;  // plates; the first carries the plates' definition
     std::vector<Ref<GameObject>> locks;
     std::vector<Ref<GameObject>> Ingredient;  // what one tap puts on a plate, in order
