@@ -43,7 +43,8 @@ void BM_CoreFrame(benchmark::State& state) {
     for (auto _ : state) {
         // Keep 50 delayed calls pending: each fired one is replaced.
         state.PauseTiming();
-        while (World::Get().invokeCount() < 50) first[World::Get().invokeCount()]->Invoke("Tick", 0.5f);
+        while (World::Get().scheduler().invokeCount() < 50)
+            first[World::Get().scheduler().invokeCount()]->Invoke("Tick", 0.5f);
         state.ResumeTiming();
         World::Get().Step(1.0 / 60);
     }

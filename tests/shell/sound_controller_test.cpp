@@ -245,7 +245,7 @@ TEST_F(FadeOutTest, LowersTheVolumeByFrameTimeThenRemovesTheSource) {
     Frames(8);
     EXPECT_FALSE(ctl->_bgMusic);  // its object is gone
     EXPECT_TRUE(Dev().Voices().empty());
-    EXPECT_EQ(World::Get().routineCount(), 0u);
+    EXPECT_EQ(World::Get().scheduler().routineCount(), 0u);
 }
 
 TEST_F(FadeOutTest, HoldsThePausedSourceWhileTheGameIsPaused) {
@@ -275,7 +275,7 @@ TEST_F(FadeOutTest, EndsQuietlyWhenAStepFails) {
     Frames(3);
     EXPECT_TRUE(ctl->_bgMusic->isPlaying());
     EXPECT_TRUE(logs.empty()) << logs.front();
-    EXPECT_EQ(World::Get().routineCount(), 0u);
+    EXPECT_EQ(World::Get().scheduler().routineCount(), 0u);
 }
 
 }  // namespace

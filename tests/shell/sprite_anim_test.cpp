@@ -106,7 +106,7 @@ TEST_F(SpriteAnimTest, FrameOrderAndTiming) {
 TEST_F(SpriteAnimTest, AnEmptySetShowsNothingAndKeepsWaiting) {
     SpriteAnim* anim = Animated({Set({}, 0.25f, 0.25f, true)});
     EXPECT_EQ(Runs(40), (std::vector<std::string>{"- x40"}));
-    EXPECT_EQ(World::Get().routineCount(), 1u);  // one loop, waiting out its holds
+    EXPECT_EQ(World::Get().scheduler().routineCount(), 1u);  // one loop, waiting out its holds
     EXPECT_TRUE(anim->isActiveAndEnabled());
 }
 
@@ -119,7 +119,7 @@ TEST_F(SpriteAnimTest, StartSelectsTheFirstSetAndSelectingRestartsTheLoop) {
     EXPECT_EQ(renderer->sprite.path, "x");
     // Shown between frames, so one frame of its time has already gone when the next frame is drawn.
     EXPECT_EQ(Runs(11), (std::vector<std::string>{"x x3", "y x4", "z x4"}));
-    EXPECT_EQ(World::Get().routineCount(), 1u);  // the old loop is gone
+    EXPECT_EQ(World::Get().scheduler().routineCount(), 1u);  // the old loop is gone
     // Scene data and the script runner reach it by name too.
     EXPECT_EQ(SpriteAnim::StaticType().FindField("SelectedAnim")->text(anim), "1");
 }
@@ -140,7 +140,7 @@ TEST_F(SpriteAnimTest, AMissingSetStopsTheLoopWithOneLine) {
     logs.clear();
     anim->SetSelectedAnim(3);
     Frames(10, presentation::kDt);
-    EXPECT_EQ(World::Get().routineCount(), 0u);
+    EXPECT_EQ(World::Get().scheduler().routineCount(), 0u);
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find("anim"), std::string::npos) << logs[0];
     EXPECT_EQ(renderer->sprite.path, "a");

@@ -127,12 +127,14 @@ class Behaviour : public Component {
   private:
     friend class World;
     bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool startQueued_ = false;
     bool wantsUpdate_ = true;
+
+    // Where it is in its lifetime, kept by the world.
+    bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
-    std::size_t updateSlot_ = static_cast<std::size_t>(-1);
+    bool startQueued_ = false;
+    bool started_ = false;
+    std::size_t updateSlot_ = static_cast<std::size_t>(-1);  // where it is in the update list, if there
 };
 
 namespace detail {
@@ -157,8 +159,6 @@ class GameObject final : public Object {
     TM_OBJECT(GameObject, Object)
     ~GameObject() override;
 
-    std::string name_;
-    std::string tag_ = "Untagged";
     int layer = 0;
 
     // A new empty object in the active scene.
@@ -238,14 +238,19 @@ class GameObject final : public Object {
         for (Transform* c : transform_->children()) c->gameObject()->CollectInChildren<T>(r, includeInactive);
     }
     GameObject() = default;
-    Transform* transform_ = nullptr;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    Transform* transform_ = nullptr;  // also components_.front()
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
-    int sceneId_ = 0;  // 0: template, 1: persistent, 2+: a loaded scene
+    int sceneId_ = 0;  // World::kTemplateScene, kPersistentScene, or a loaded scene
+
+    // The world's bookkeeping.
     bool destroyQueued_ = false;
     bool registered_ = false;  // its behaviours are in the world's lists
-    std::size_t slot_ = 0;     // index in the world's object list
+    std::size_t slot_ = 0;     // where it is in World::objects()
 };
 
 template <class T>

@@ -1,132 +1,118 @@
 #pragma once
-// The live world: every object, the callback order, delayed calls, routines and the frame phases.
+// The live world: it owns every object, runs the callbacks of their lifetime in order, and steps the
+// frame through its phases. Timed work (delayed calls, routines) is its scheduler's.
+//
+// Where things are: world.cpp holds the lifetime (creation, activation, destruction, application
+// events), frame.cpp the phases of a frame, scheduler.cpp the delayed calls and routines, and
+// gameobject.cpp / transform.cpp the object model.
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/gameobject.h"
+#include "platform/core/scheduler.h"
 
 namespace engine {
 
+// The phases of a frame, in the order World::Step runs them. Modules hook into a phase with AddHook;
+// the phases marked "world" also run the world's own work, before that phase's hooks.
 enum class Phase {
     Input,     // input events and their handlers
-    Starts,    // pending Start calls (run by the world)
-    Update,    // Update (run by the world)
-    Invokes,   // delayed calls due (run by the world)
-    Routines,  // routines due (run by the world)
+    Starts,    // world: pending Start calls
+    Update,    // world: Update
+    Invokes,   // world: delayed calls due
+    Routines,  // world: routines due
     Tweens,
-    LateUpdate,  // LateUpdate (run by the world)
+    LateUpdate,  // world: LateUpdate
     Animation,   // animators and particles
     Draw,
-    EndOfFrame,   // destruction (run by the world), then these hooks
-    SceneSwitch,  // scene switch (run by the scene manager)
+    EndOfFrame,   // world: destruction, then the hooks
+    SceneSwitch,  // the scene manager's switch
     AfterFrame,   // settings flush and the like
     Count
 };
 
 class World {
   public:
+    static constexpr int kTemplateScene = 0;
+    static constexpr int kPersistentScene = 1;
+    int activeSceneId = 2;  // scenes loaded later count up from here
+
     static World& Get();
-    // Destroys everything (templates too) and clears all state: tests start from a clean engine.
+    // Destroys everything (templates too) without callbacks and clears all state: tests start from a
+    // clean engine.
     static void Reset();
-
-    // One frame of the engine with `realDt` seconds of real time.
-    void Step(double realDt);
-    void AddHook(Phase p, std::function<void()> fn);
-
     // Runs `fn` and contains any exception, logging one line with the object path.
     static void Guard(const Object* where, const char* what, const std::function<void()>& fn);
 
-    // Objects
+    // ---- the frame ----
+    // One frame with `realDt` seconds of real time.
+    void Step(double realDt);
+    void AddHook(Phase p, std::function<void()> fn);
+
+    // ---- objects ----
+    // A new object with its transform (a Transform unless `transformType` names a subclass), not yet live.
     GameObject* NewObject(const std::string& name, int sceneId, const TypeInfo* transformType = nullptr);
-    // Makes a built tree live: registers behaviours and runs Awake/OnEnable when active.
+    // Makes a built tree live: registers its behaviours and runs Awake/OnEnable where active.
     void Activate(GameObject* root);
     void Destroy(Object* o, float delay);
     void DestroyImmediate(Object* o);
     void DontDestroyOnLoad(GameObject* go);
-    // Objects (live and templates) in creation order; entries may be null until compacted.
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-    std::vector<GameObject*> Roots(int sceneId) const;
     // Destroys every live object of a scene (not persistent ones, not templates).
     void DestroyScene(int sceneId);
+    // Objects (live and templates) in creation order; entries may be null until the end of the frame.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::vector<GameObject*> Roots(int sceneId) const;
 
-    int activeSceneId = 2;
-    static constexpr int kTemplateScene = 0;
-    static constexpr int kPersistentScene = 1;
-
-    // Delayed calls and routines (used by Behaviour)
-    void Invoke(Behaviour* b, const std::string& method, double delay, double interval);
-    void CancelInvoke(Behaviour* b, const std::string* method);
-    bool IsInvoking(const Behaviour* b, const std::string* method) const;
-    Coroutine StartRoutine(Behaviour* b, Routine r, const std::string& name);
-    void StopRoutine(std::uint64_t id);
-    void StopRoutines(Behaviour* b, const std::string* name);
-    bool RoutineRunning(std::uint64_t id) const;
-    size_t routineCount() const;
-    size_t invokeCount() const { return invokes_.size(); }
-
-    // Lifecycle (used by GameObject and Behaviour)
+    // ---- what objects and behaviours tell the world ----
     void OnActiveChanged(GameObject* go);
     void OnEnabledChanged(Behaviour* b);
     void RegisterComponent(Component* c);
 
-    // Application events: every live behaviour hears them.
+    // ---- timed work ----
+    Scheduler& scheduler() { return scheduler_; }
+    const Scheduler& scheduler() const { return scheduler_; }
+
+    // ---- application events: every live, enabled behaviour hears them ----
     void ApplicationPause(bool paused);
     void ApplicationQuit();
 
   private:
     World() = default;
-    struct InvokeEntry {
-        Behaviour* owner;
-        std::shared_ptr<LifeToken> life;
-        std::string method;
-        double due;
-        double interval;  // < 0: once
-        std::uint64_t seq;
-    };
-    struct RoutineEntry {
-        std::uint64_t id;
-        Behaviour* owner;
-        std::shared_ptr<LifeToken> life;
-        std::string name;
-        Routine::Handle handle;
-        bool running = false;
-        bool stopped = false;
-        int suspendFrame = 0;
-    };
+
+    // lifetime (world.cpp)
+    void SetHierarchyActive(GameObject* go, bool parentActive, std::vector<GameObject*>& changed);
+    void EnableBehaviour(Behaviour* b);
+    void DisableBehaviour(Behaviour* b);
+    void DestroyObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+
+    // frame (frame.cpp)
+    void RunStarts();
+    void RunUpdates(bool late);
+    void RunEndOfFrame();
+    void Compact();
+
     struct TimedDestroy {
         std::shared_ptr<LifeToken> life;
         Object* target;
         double due;
     };
 
-    void RunStarts();
-    void RunUpdates(bool late);
-    void RunInvokes();
-    void RunRoutines();
-    void RunEndOfFrame();
-    void Compact();
-    void SetHierarchyActive(GameObject* go, bool parentActive, std::vector<GameObject*>& changed);
-    void EnableBehaviour(Behaviour* b);
-    void DisableBehaviour(Behaviour* b);
-    void DestroyObjectNow(GameObject* go);
-    void DestroyComponentNow(Component* c);
-    bool WaitDone(const RoutineEntry& e) const;
-    void FinishRoutine(RoutineEntry& e);
-
+    // Every object in creation order; a destroyed one leaves a null until Compact.
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // The behaviours that take part in Update and LateUpdate; a destroyed one leaves a null.
     std::vector<Behaviour*> behaviours_;
+    bool needCompact_ = false;
+
+    // Waiting for the next Starts phase, for the end of the frame, and for a moment in game time.
     std::vector<std::pair<std::shared_ptr<LifeToken>, Behaviour*>> startQueue_;
     std::vector<std::pair<std::shared_ptr<LifeToken>, Object*>> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
-    std::vector<InvokeEntry> invokes_;
-    std::vector<RoutineEntry> routines_;
+
+    Scheduler scheduler_;
     std::vector<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
-    std::uint64_t nextSeq_ = 1;
-    std::uint64_t nextRoutine_ = 1;
-    bool needCompact_ = false;
 };
 
 }  // namespace engine

@@ -137,7 +137,7 @@ TEST_F(ScheduleTest, DestroyedOrDeactivatedOwnerEndsRoutinesAndCalls) {
         k.end(c);
         Frames(30);
         EXPECT_EQ(Calls(), (std::vector<std::string>{"locals destroyed"})) << k.name;
-        EXPECT_EQ(World::Get().routineCount(), 0u) << k.name;
+        EXPECT_EQ(World::Get().scheduler().routineCount(), 0u) << k.name;
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(ScheduleTest, DestroyedOwnersDelayedCallNeverRuns) {
     Destroy(clock->gameObject());
     Frames(30);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(World::Get().invokeCount(), 0u);
+    EXPECT_EQ(World::Get().scheduler().invokeCount(), 0u);
 }
 
 TEST_F(ScheduleTest, ExceptionInRoutineIsLoggedAndEndsIt) {
@@ -155,7 +155,7 @@ TEST_F(ScheduleTest, ExceptionInRoutineIsLoggedAndEndsIt) {
     Frames(3);
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find("routine failed"), std::string::npos);
-    EXPECT_EQ(World::Get().routineCount(), 0u);
+    EXPECT_EQ(World::Get().scheduler().routineCount(), 0u);
 }
 
 TEST_F(ScheduleTest, CallMethodByNameWithArgument) {
