@@ -29,6 +29,7 @@
 #include "platform/input/events.h"
 #include "platform/render/graphics.h"
 #include "platform/store/content_text.h"
+#include "platform/store/save_commit.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 #include "platform/tween/tween.h"
@@ -73,7 +74,7 @@ void SetUpLogicOnly() {
     Tweens::Install();
     AnimationSystem::Install();
     Audio::Install(true);
-    World::Get().AddHook(Phase::AfterFrame, [] { Settings::Store().FlushIfDirty(); });
+    World::Get().AddHook(Phase::AfterFrame, [] { SaveCommit::Commit(); });
 }
 
 // What `tallowmere --headless --level City1:N` does: the persistent objects, then the level scene.

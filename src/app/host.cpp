@@ -21,6 +21,7 @@
 #include "platform/input/camera.h"
 #include "platform/input/input.h"
 #include "platform/render/graphics.h"
+#include "platform/store/save_commit.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 #include "platform/ui/controls.h"
@@ -166,7 +167,7 @@ void Host::PumpEvents() {
                 if (!paused_) {
                     paused_ = true;
                     World::Get().ApplicationPause(true);
-                    Settings::Store().FlushIfDirty();
+                    SaveCommit::Commit();
                 }
                 break;
             case EventType::FocusGained:
@@ -211,7 +212,7 @@ ScriptEnv Host::MakeScriptEnv() {
     env.appPause = [this](bool p) {
         paused_ = p;
         World::Get().ApplicationPause(p);
-        Settings::Store().FlushIfDirty();
+        SaveCommit::Commit();
     };
     env.quit = [this] { quit_ = true; };
     env.screenshot = [this](const std::string& f) { return Screenshot(f); };
@@ -258,8 +259,9 @@ int Host::RunWindowed() {
 
 void Host::Shutdown() {
     World::Get().ApplicationQuit();
-    Settings::Store().FlushIfDirty();
+    SaveCommit::Commit();
     World::Reset();
+    SaveCommit::Commit();  // what the objects wrote as they went
     Graphics::Shutdown();
 }
 

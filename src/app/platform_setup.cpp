@@ -10,6 +10,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/world_renderer.h"
 #include "platform/services/toast.h"
+#include "platform/store/save_commit.h"
 #include "platform/store/settings.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
@@ -32,7 +33,7 @@ void InstallPlatform(bool headless) {
     Toast::Install();
     Audio::Install(headless);
     // Settings reach the disk at the end of every frame that changed them.
-    World::Get().AddHook(Phase::AfterFrame, [] { Settings::Store().FlushIfDirty(); });
+    World::Get().AddHook(Phase::AfterFrame, [] { SaveCommit::Commit(); });
 }
 
 void SetUpHeadlessPlatform(const std::string& contentDir) {

@@ -8,6 +8,7 @@
 #include "platform/input/camera.h"
 #include "platform/input/input.h"
 #include "platform/input/physics.h"
+#include "platform/store/save_commit.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 #include "platform/ui/canvas.h"
@@ -50,7 +51,7 @@ ScriptEnv MakeEngineScriptEnv(double dt, std::function<void()> frame) {
     env.key = [](const std::string& k, bool down) { Input::QueueKey(k, down); };
     env.appPause = [](bool p) {
         World::Get().ApplicationPause(p);
-        Settings::Store().FlushIfDirty();
+        SaveCommit::Commit();
     };
     env.quit = [] {};
     env.clock = [](const std::string& v) {

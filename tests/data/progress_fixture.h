@@ -20,6 +20,7 @@
 #include "platform/base/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
+#include "platform/store/save_commit.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 #include "platform/ui/controls.h"
@@ -39,6 +40,7 @@ class ProgressTest : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir / "save");
         fs::create_directories(dir / "scenes");
+        engine::SaveCommit::Discard();
         app::SetUpHeadlessPlatform(TM_TEST_DIR "/../content");
         engine::Content::sceneDirs = {(dir / "scenes").string()};
         engine::SaveFolder::Set((dir / "save").string());
@@ -127,10 +129,14 @@ class ProgressTest : public ::testing::Test {
     }
     void Seconds(double s, double dt = 1.0 / 60) { Frames(static_cast<int>(s / dt + 0.5), dt); }
 
-    std::string SavePath(const std::string& file) const { return (dir / "save" / file).string(); }
-    bool Exists(const std::string& file) const { return fs::exists(dir / "save" / file); }
+    // The files as the end of this frame leaves them: what was staged is committed first.
+    std::string SavePath(const std::string& file) const {
+        engine::SaveCommit::Commit();
+        return (dir / "save" / file).string();
+    }
+    bool Exists(const std::string& file) const { return fs::exists(SavePath(file)); }
     void WriteSave(const std::string& file, const std::string& text) const {
-        std::ofstream(dir / "save" / file) << text;
+        std::ofstream(SavePath(file)) << text;
     }
     pugi::xml_document Doc(const std::string& file) const {
         pugi::xml_document doc;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -39,6 +41,8 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+}  // namespace
+
 bool SyncFolder(const std::string& folder) {
     int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return false;
@@ -46,6 +50,8 @@ bool SyncFolder(const std::string& folder) {
     ::close(dfd);
     return rc == 0;
 }
+
+namespace {
 
 std::string_view FileName(std::string_view path) {
     size_t slash = path.find_last_of('/');
@@ -64,15 +70,40 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+FileRead ReadFileChecked(const std::string& path, size_t maxBytes) {
+    FileRead r;
+    auto fail = [&](const char* what, int err) {
+        r.status = FileRead::Status::Failed;
+        r.error = std::string(what) + " " + path + ": " + ErrnoText(err);
+        r.bytes.clear();
+        return r;
+    };
+    // Non-blocking, so a pipe in a file's place cannot stall the open; only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno != ENOENT) LogFailure("cannot open", path, errno);
-        return std::nullopt;
+        if (errno == ENOENT) return r;
+        return fail("cannot open", errno);
     }
-    std::string out;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail("cannot read", err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.status = FileRead::Status::Failed;
+        r.error = "cannot read " + path + ": not a regular file";
+        return r;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        r.status = FileRead::Status::Failed;
+        r.error = "cannot read " + path + ": " + std::to_string(st.st_size) + " bytes, more than the " +
+                  std::to_string(maxBytes) + " allowed";
+        return r;
+    }
+    r.bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -80,63 +111,108 @@ std::optional<std::string> ReadFile(const std::string& path) {
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            LogFailure("cannot read", path, err);
-            return std::nullopt;
+            return fail("cannot read", err);
         }
         if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
+        r.bytes.append(buf, static_cast<size_t>(n));
+        if (r.bytes.size() > maxBytes) {  // it grew while being read
+            ::close(fd);
+            r.status = FileRead::Status::Failed;
+            r.error =
+                "cannot read " + path + ": more than the " + std::to_string(maxBytes) + " bytes allowed";
+            r.bytes.clear();
+            return r;
+        }
     }
     ::close(fd);
-    return out;
+    r.status = FileRead::Status::Ok;
+    return r;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+std::optional<std::string> ReadFile(const std::string& path) {
+    FileRead r = ReadFileChecked(path);
+    if (r.status == FileRead::Status::Ok) return std::move(r.bytes);
+    if (r.status == FileRead::Status::Failed) LogError(r.error);
+    return std::nullopt;
+}
+
+std::optional<std::string> WriteTempFile(const std::string& path, std::string_view bytes,
+                                         std::string* error) {
     auto report = [&](const char* what, int err) {
-        std::string line = std::string(what) + " " + path + ": " + ErrnoText(err);
-        if (error) {
-            *error = std::move(line);
-        } else {
-            LogError(line);
-        }
+        *error = std::string(what) + " " + path + ": " + ErrnoText(err);
     };
-    const std::string folder = ParentPath(path);
-    std::string tmpl = JoinPath(folder, "." + std::string(FileName(path)) + ".tmp-XXXXXX");
+    std::string tmpl = JoinPath(ParentPath(path), "." + std::string(FileName(path)) + ".tmp-XXXXXX");
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         report("cannot create a temporary file for", errno);
-        return false;
+        return std::nullopt;
     }
     const std::string tmp(name.data());
-    auto fail = [&](const char* what) {
+    auto fail = [&](const char* what) -> std::optional<std::string> {
         int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
         report(what, err);
-        return false;
+        return std::nullopt;
     };
-
-    // mkstemp makes the file private; keep the target's bits, else the usual ones for a user file.
+    // mkstemp makes the file private; keep the target's bits, else the usual ones for a user file. The owner
+    // can always read and write it: a save the game cannot read back would reset it at every start.
     struct stat st {};
     mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    if (::fchmod(fd, mode) != 0) return fail("cannot set permissions for");
+    if (::fchmod(fd, mode | S_IRUSR | S_IWUSR) != 0) return fail("cannot set permissions for");
     if (!WriteAll(fd, bytes)) return fail("cannot write");
     if (::fsync(fd) != 0) return fail("cannot sync");
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
         report("cannot close", err);
+        return std::nullopt;
+    }
+    return tmp;
+}
+
+bool ReplaceFile(const std::string& tmp, const std::string& path, std::string* error) {
+#ifdef TM_TEST_HOOKS
+    // The kill test's switch: TM_KILL_AT_REPLACE=K stops the process just before its K-th replacement.
+    static const long killAt = [] {
+        const char* v = std::getenv("TM_KILL_AT_REPLACE");
+        return v ? std::strtol(v, nullptr, 10) : 0L;
+    }();
+    static long replacements = 0;
+    if (killAt > 0 && ++replacements == killAt) ::raise(SIGKILL);
+#endif
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        *error = "cannot replace " + path + ": " + ErrnoText(errno);
         return false;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        report("cannot replace", err);
+    return true;
+}
+
+bool IsTempFileName(std::string_view name) {
+    constexpr std::string_view kMark = ".tmp-";
+    if (name.size() < 1 + 1 + kMark.size() + 6 || name.front() != '.') return false;
+    return name.substr(name.size() - 6 - kMark.size(), kMark.size()) == kMark;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+    std::string why;
+    std::optional<std::string> tmp = WriteTempFile(path, bytes, &why);
+    bool ok = tmp.has_value();
+    if (ok && !ReplaceFile(*tmp, path, &why)) {
+        ::unlink(tmp->c_str());
+        ok = false;
+    }
+    if (!ok) {
+        if (error)
+            *error = std::move(why);
+        else
+            LogError(why);
         return false;
     }
     // The new name must reach the disk too, or a power cut could bring back the old file.
-    if (!SyncFolder(folder)) LogWarn("cannot sync the folder of " + path + ": " + ErrnoText(errno));
+    if (!SyncFolder(ParentPath(path))) LogWarn("cannot sync the folder of " + path + ": " + ErrnoText(errno));
     return true;
 }
 

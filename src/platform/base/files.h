@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,14 +13,35 @@ bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 
 // The whole file as bytes. A missing file gives nullopt without a log line (callers test for it); any other
-// failure is logged.
+// failure is logged. Only regular files are read: a pipe or a device in a file's place is a failure, never
+// a wait.
 std::optional<std::string> ReadFile(const std::string& path);
+
+// The same read, telling a missing file from one that is there but cannot be used (no permission, an I/O
+// error, not a regular file, more than MAXBYTES). Nothing is logged: ERROR says why.
+struct FileRead {
+    enum class Status { Ok, Missing, Failed };
+    Status status = Status::Missing;
+    std::string bytes;
+    std::string error;
+};
+FileRead ReadFileChecked(const std::string& path, size_t maxBytes = SIZE_MAX);
 
 // Replaces the file so that, whenever the process dies, the target holds either the old or the new bytes in
 // full: a temporary file in the same folder is written and synced, renamed over the target, and the folder is
 // synced. An existing target keeps its permission bits. With ERROR given, a failure is described there
 // instead of being logged, for callers that retry and log once.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// The two halves of an atomic write, for writers that replace several files together. WriteTempFile writes
+// and syncs a temporary file beside PATH (with PATH's permission bits, always readable and writable by
+// its owner) and gives its path; ReplaceFile renames it over its target. Failures are described in ERROR.
+std::optional<std::string> WriteTempFile(const std::string& path, std::string_view bytes, std::string* error);
+bool ReplaceFile(const std::string& tmp, const std::string& path, std::string* error);
+// Makes the names in a folder durable. False when the folder cannot be synced.
+bool SyncFolder(const std::string& folder);
+// True for the name of a temporary file that WriteTempFile makes (".NAME.tmp-XXXXXX").
+bool IsTempFileName(std::string_view fileName);
 
 // "a" + "b" -> "a/b". An empty first part gives the second; an absolute second part wins, as the usual path
 // joins do.

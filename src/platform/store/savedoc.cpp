@@ -6,6 +6,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/files.h"
 #include "platform/base/log.h"
+#include "platform/store/save_commit.h"
 
 namespace engine {
 namespace {
@@ -24,9 +25,34 @@ bool NameChar(unsigned char c) {
     return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
+// How deep elements nest below the root, without recursion (a hostile file may nest very deep).
+int Depth(pugi::xml_node root, int limit) {
+    int depth = 1, deepest = 1;
+    pugi::xml_node n = root.first_child();
+    while (n && n != root) {
+        if (n.type() == pugi::node_element) {
+            deepest = std::max(deepest, depth + 1);
+            if (deepest > limit) return deepest;
+        }
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n != root && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n != root) n = n.next_sibling();
+    }
+    return deepest;
+}
+
 // Why a parsed document is not a save file, or "" when it is one.
 std::string Problem(const pugi::xml_document& doc, const pugi::xml_parse_result& result) {
     if (!result) return std::string(result.description()) + " at byte " + std::to_string(result.offset);
+    if (Depth(doc.document_element(), kMaxSaveDepth) > kMaxSaveDepth)
+        return "elements nest deeper than " + std::to_string(kMaxSaveDepth) + " levels";
     int roots = 0;
     for (pugi::xml_node n : doc.children())
         if (n.type() == pugi::node_element) ++roots;
@@ -53,18 +79,28 @@ void AppendTime(pugi::xml_document& doc) {
 }
 
 std::optional<pugi::xml_document> LoadSaveDocument(const std::string& path) {
-    std::optional<std::string> text = ReadFile(path);
-    if (!text) return std::nullopt;  // missing, or unreadable and already logged
+    if (SaveCommit::Blocked(path)) return std::nullopt;  // said once when it was blocked
     pugi::xml_document doc;
-    pugi::xml_parse_result result = doc.load_buffer(text->data(), text->size());
-    std::string problem = Problem(doc, result);
-    if (problem.empty()) return doc;
-
-    const std::string aside = path + ".corrupt";
-    bool moved = MoveFile(path, aside);
-    LogWarn("save file " + path + " is damaged (" + problem + "); " +
-            (moved ? "moved to " + aside : std::string("could not move it aside")) +
-            ", starting from defaults");
+    // A file staged this frame is read as it will be written.
+    if (const std::string* staged = SaveCommit::Staged(path)) {
+        if (doc.load_buffer(staged->data(), staged->size())) return doc;
+        LogError("save file " + path + ": the staged text does not parse");
+        return std::nullopt;
+    }
+    FileRead read = ReadFileChecked(path, kMaxSaveBytes);
+    if (read.status == FileRead::Status::Missing) return std::nullopt;
+    std::string problem = read.error;
+    if (read.status == FileRead::Status::Ok) {
+        problem = Problem(doc, doc.load_buffer(read.bytes.data(), read.bytes.size()));
+        if (problem.empty()) return doc;
+    }
+    // Damaged or unreadable: never written over. It goes aside, and its owner starts from defaults.
+    if (std::optional<std::string> aside = SaveCommit::SetAside(path)) {
+        LogWarn("save file " + path + " is damaged (" + problem + "); moved to " + *aside +
+                ", starting from defaults");
+    } else {
+        SaveCommit::Block(path, problem);
+    }
     return std::nullopt;
 }
 
@@ -75,10 +111,11 @@ std::string SaveDocumentText(const pugi::xml_document& doc) {
 }
 
 bool SaveSaveDocument(const std::string& path, const pugi::xml_document& doc) {
-    if (!WriteFileAtomic(path, SaveDocumentText(doc))) {
-        LogError("save file " + path + " not written");
+    if (path.empty()) {
+        LogError("save file not written: no path");
         return false;
     }
+    SaveCommit::Stage(path, SaveDocumentText(doc));
     return true;
 }
 
@@ -95,6 +132,12 @@ bool ReplaceElement(const std::string& path, std::string_view elementName, const
     if (element) {
         element.remove_children();
         element.remove_attributes();
+        // A second copy would be read on the next run once this one moves to the end: only one stays.
+        for (pugi::xml_node extra = element.next_sibling(name.c_str()); extra;) {
+            pugi::xml_node next = extra.next_sibling(name.c_str());
+            root.remove_child(extra);
+            extra = next;
+        }
     } else {
         element = root.append_child(name.c_str());
     }

@@ -8,7 +8,14 @@
 
 // The XML form of every save file: a root element `item` holding the owner's elements. Loading never throws;
 // a damaged file is moved aside so the owner starts again from its defaults and the old bytes are kept.
+// Saving stages the text for the frame's save commit (save_commit.h); loading sees what was staged.
 namespace engine {
+
+// Far above what the game writes (its biggest file, the task list, is a few tens of kilobytes, four
+// levels deep): a larger or deeper document is a damaged file, so outside bytes cannot make a load or a
+// save run away.
+inline constexpr size_t kMaxSaveBytes = 1 << 20;
+inline constexpr int kMaxSaveDepth = 16;
 
 // An empty `item` root (made from the seed text, with every child and attribute removed).
 pugi::xml_document NewSaveDocument();
@@ -16,21 +23,22 @@ pugi::xml_document NewSaveDocument();
 // Appends `<Time value="..."/>` to the root with the wall clock's default date and time text.
 void AppendTime(pugi::xml_document& doc);
 
-// The document at PATH, or nullopt when there is none to use: the file is missing, unreadable (logged), or
-// not a well-formed document with an `item` root, in which case it is moved to PATH.corrupt with one log
-// line.
+// The document at PATH (as staged this frame, else on disk), or nullopt when there is none to use: the
+// file is missing, or it cannot be read, is not a regular file, is larger or deeper than the limits above
+// or is not a well-formed document with an `item` root. Such a file is moved aside (SaveCommit::SetAside)
+// with one log line; when even that fails it is blocked: never written this run, said once.
 std::optional<pugi::xml_document> LoadSaveDocument(const std::string& path);
 
 // The document as saved: indented, with an XML declaration.
 std::string SaveDocumentText(const pugi::xml_document& doc);
-// Writes the document over PATH atomically. False, logged, on failure.
+// Stages the document for PATH; the frame's commit writes it. False, logged, for no path.
 bool SaveSaveDocument(const std::string& path, const pugi::xml_document& doc);
 
 using FillNode = std::function<void(pugi::xml_node)>;
 
-// Element replace: loads PATH (or starts a new document), empties the root's child ELEMENTNAME or creates it,
-// lets FILL build its content, moves it to the end of the root and saves. False, logged, for a name that is
-// not an XML name or a failed write.
+// Element replace: loads PATH (or starts a new document), empties the root's child ELEMENTNAME or creates it
+// (dropping any later copies), lets FILL build its content, moves it to the end of the root and saves. False,
+// logged, for a name that is not an XML name or a failed write.
 bool ReplaceElement(const std::string& path, std::string_view elementName, const FillNode& fill);
 
 // Record update: loads PATH, selects one element with XPATH (relative to the root, for example

@@ -8,6 +8,7 @@
 
 #include "platform/base/files.h"
 #include "platform/base/log.h"
+#include "platform/store/save_commit.h"
 
 namespace engine {
 namespace {
@@ -94,6 +95,7 @@ std::optional<std::string> SaveFolder::Resolve(std::optional<std::string> dataDi
         LogError("cannot use save folder " + folder);
         return std::nullopt;
     }
+    SaveCommit::Recover(folder);
     g_folder = folder;
     LogInfo("save folder: " + folder);
     return folder;

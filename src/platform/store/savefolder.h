@@ -24,7 +24,8 @@ bool IsSafeFileName(std::string_view fileName);
 class SaveFolder {
   public:
     // Picks the folder (--data-dir, else $XDG_DATA_HOME/tallowmere when that is an absolute path, else
-    // ~/.local/share/tallowmere), creates it and makes it the current one. nullopt, logged, when no folder
+    // ~/.local/share/tallowmere), creates it, finishes or rolls back a save commit interrupted there
+    // (SaveCommit::Recover) and makes it the current one. nullopt, logged, when no folder
     // can be had.
     static std::optional<std::string> Resolve(std::optional<std::string> dataDirOverride);
     // The choice alone, without the environment or the disk. Empty when nothing is known.

@@ -9,6 +9,7 @@
 
 #include "platform/base/files.h"
 #include "platform/base/log.h"
+#include "platform/store/save_commit.h"
 
 namespace engine {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kFileName = "settings.json";
+// Far above any real settings file (a few kilobytes); a bigger one is damaged.
+constexpr size_t kMaxFileBytes = 1 << 20;
 
 // JSON has no NaN or infinities; they are kept as these strings so every float survives the file.
 std::optional<float> NonFiniteFromText(const std::string& s) {
@@ -62,64 +65,59 @@ bool SameValue(const std::variant<int, float, std::string>& a,
 }  // namespace
 
 bool SettingsStore::Open(const std::string& folder) {
-    if (dirty_ && !path_.empty()) FlushIfDirty();
+    if (dirty_ && !path_.empty()) StageIfDirty();
     values_.clear();
     dirty_ = false;
-    failing_ = false;
     path_ = JoinPath(folder, kFileName);
 
-    std::optional<std::string> text = ReadFile(path_);
-    if (!text) return !FileExists(path_);  // unreadable was logged; missing is a fresh start
-
-    std::string problem;
-    Json doc = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    std::map<std::string, Value, std::less<>> loaded;
-    if (doc.is_discarded()) {
-        problem = "not valid JSON";
-    } else if (!doc.is_object()) {
-        problem = "not a JSON object";
-    } else {
-        for (const auto& [key, entry] : doc.items()) {
-            const Json* type = entry.is_object() && entry.contains("type") ? &entry["type"] : nullptr;
-            const Json* value = entry.is_object() && entry.contains("value") ? &entry["value"] : nullptr;
-            if (!type || !value || !type->is_string()) {
-                problem = "key \"" + key + "\" needs a \"type\" and a \"value\"";
-                break;
-            }
-            const std::string& t = type->get_ref<const std::string&>();
-            if (t == "int") {
-                if (std::optional<int> i = IntFromJson(*value)) {
-                    loaded.emplace(key, *i);
-                    continue;
-                }
-            } else if (t == "float") {
-                if (std::optional<float> f = FloatFromJson(*value)) {
-                    loaded.emplace(key, *f);
-                    continue;
-                }
-            } else if (t == "string") {
-                if (value->is_string()) {
-                    loaded.emplace(key, value->get<std::string>());
-                    continue;
-                }
-            } else {
-                problem = "key \"" + key + "\" has unknown type \"" + t + "\"";
-                break;
-            }
-            problem = "key \"" + key + "\" holds no " + t + " value";
-            break;
+    FileRead read = ReadFileChecked(path_, kMaxFileBytes);
+    if (read.status == FileRead::Status::Missing) return true;  // a fresh start
+    auto setAside = [&](const std::string& problem) {
+        std::optional<std::string> aside = SaveCommit::SetAside(path_);
+        if (!aside) {
+            SaveCommit::Block(path_, problem);
+            return false;
         }
+        LogWarn("settings file " + path_ + " is damaged (" + problem + "); moved to " + *aside +
+                ", starting with no settings");
+        return false;
+    };
+    if (read.status == FileRead::Status::Failed) return setAside(read.error);
+
+    Json doc = Json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) return setAside("not valid JSON");
+    if (!doc.is_object()) return setAside("not a JSON object");
+    // One bad key costs that key alone, never the rest (the points and the progress flags live here).
+    for (const auto& [key, entry] : doc.items()) {
+        const Json* type = entry.is_object() && entry.contains("type") ? &entry["type"] : nullptr;
+        const Json* value = entry.is_object() && entry.contains("value") ? &entry["value"] : nullptr;
+        std::string problem;
+        if (!type || !value || !type->is_string()) {
+            problem = "needs a \"type\" and a \"value\"";
+        } else if (const std::string& t = type->get_ref<const std::string&>(); t == "int") {
+            if (std::optional<int> i = IntFromJson(*value))
+                values_.emplace(key, *i);
+            else
+                problem = "holds no int value";
+        } else if (t == "float") {
+            if (std::optional<float> f = FloatFromJson(*value))
+                values_.emplace(key, *f);
+            else
+                problem = "holds no float value";
+        } else if (t == "string") {
+            if (value->is_string())
+                values_.emplace(key, value->get<std::string>());
+            else
+                problem = "holds no string value";
+        } else {
+            problem = "has unknown type \"" + t + "\"";
+        }
+        if (problem.empty()) continue;
+        LogWarn("settings file " + path_ + ": key \"" + key + "\" " + problem + " (" +
+                entry.dump(-1, ' ', false, Json::error_handler_t::replace) + "); dropped");
+        dirty_ = true;  // the next commit writes the file without it
     }
-    if (problem.empty()) {
-        values_ = std::move(loaded);
-        return true;
-    }
-    const std::string aside = path_ + ".corrupt";
-    bool moved = MoveFile(path_, aside);
-    LogWarn("settings file " + path_ + " is damaged (" + problem + "); " +
-            (moved ? "moved to " + aside : std::string("could not move it aside")) +
-            ", starting with no settings");
-    return false;
+    return true;
 }
 
 int SettingsStore::GetInt(std::string_view key, int def) const {
@@ -205,29 +203,24 @@ std::string SettingsStore::ToJson() const {
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-bool SettingsStore::Write(bool quietFailure) {
-    if (path_.empty()) {
-        if (!quietFailure) LogWarn("settings not saved: no save folder is open");
-        return false;
-    }
-    std::string error;
-    if (!WriteFileAtomic(path_, ToJson(), &error)) {
-        if (!quietFailure || !failing_) LogError("settings not saved (" + error + "); will retry");
-        failing_ = true;
-        return false;
-    }
-    failing_ = false;
+void SettingsStore::StageIfDirty() {
+    if (!dirty_ || path_.empty()) return;
+    SaveCommit::Stage(path_, ToJson());
     dirty_ = false;
-    return true;
+}
+
+bool SettingsStore::IsDirty() const {
+    return dirty_ || (!path_.empty() && SaveCommit::Staged(path_));
 }
 
 bool SettingsStore::Save() {
-    return Write(false);
-}
-
-bool SettingsStore::FlushIfDirty() {
-    if (!dirty_ || path_.empty()) return true;
-    return Write(true);
+    if (path_.empty()) {
+        LogWarn("settings not saved: no save folder is open");
+        return false;
+    }
+    dirty_ = true;
+    StageIfDirty();
+    return SaveCommit::Commit();
 }
 
 SettingsStore& Settings::Store() {

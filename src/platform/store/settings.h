@@ -6,18 +6,19 @@
 #include <variant>
 
 // The settings store: typed int, float and string values under string keys. Reads and writes work on memory
-// and are visible at once; the file, settings.json in the save folder, is rewritten atomically by
-// FlushIfDirty, which the engine calls at the end of every frame and on pause and quit. Main thread only.
+// and are visible at once; the file, settings.json in the save folder, is rewritten by the save commit
+// (save_commit.h) with the save files of the same frame, at its end and on pause and quit. Main thread only.
 namespace engine {
 
 class SettingsStore {
   public:
     enum class Type { Int, Float, String };
 
-    // Loads FOLDER/settings.json, replacing what is in memory (a dirty store is written to its old file
-    // first). A missing file gives an empty store. A file that is not valid JSON or holds a value of the
-    // wrong type is moved aside to settings.json.corrupt with one log line, and the store starts empty; the
-    // call then returns false.
+    // Loads FOLDER/settings.json, replacing what is in memory (a dirty store is staged for its old file
+    // first). A missing file gives an empty store. A key without a valid typed value is dropped with a log
+    // line and the rest is kept. A file that cannot be read or is not a JSON object is moved aside (see
+    // SaveCommit::SetAside) and the store starts empty, or, when even that fails, is left alone and never
+    // written this run; the call then returns false.
     bool Open(const std::string& folder);
     // The file in use, "" before Open.
     const std::string& FilePath() const { return path_; }
@@ -35,13 +36,13 @@ class SettingsStore {
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    bool IsDirty() const { return dirty_; }
-    // Writes the file now. False, logged, when no folder is open or the write fails (the store stays dirty
-    // and a later flush tries again).
+    // Changes not yet on disk.
+    bool IsDirty() const;
+    // Hands the file's new text to the save commit when something changed.
+    void StageIfDirty();
+    // Writes the file now, with everything else staged. False, logged, when no folder is open or the write
+    // fails (the text stays staged and the next commit tries again).
     bool Save();
-    // Writes only when something changed since the last write. False only when a write was tried and failed;
-    // repeated failures are logged once until a write succeeds again.
-    bool FlushIfDirty();
 
     // The file's text for the current values.
     std::string ToJson() const;
@@ -49,12 +50,10 @@ class SettingsStore {
   private:
     using Value = std::variant<int, float, std::string>;
     void Put(std::string_view key, Value value);
-    bool Write(bool quietFailure);
 
     std::map<std::string, Value, std::less<>> values_;
     std::string path_;
     bool dirty_ = false;
-    bool failing_ = false;
 };
 
 // The process's settings store, in the shape the game calls it.
@@ -75,7 +74,6 @@ class Settings {
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static bool Save() { return Store().Save(); }
-    static bool FlushIfDirty() { return Store().FlushIfDirty(); }
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Kills a writer at random moments and checks that every file left behind, and every file a reader sees
-// meanwhile, is one complete version.
+// meanwhile, is one complete version, and that after recovery the two files of one commit agree.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/base/datetime.h"
+#include "platform/store/save_commit.h"
 #include "platform/store/savedoc.h"
 #include "platform/store/settings.h"
 #include "platform/store/store_fixture.h"
@@ -34,10 +35,12 @@ pugi::xml_document DocVersion(int version) {
     return doc;
 }
 
+// Both files in one commit, as one frame of the game writes them.
 void WriteVersion(SettingsStore& settings, const std::string& docPath, int version) {
     SetVersion(settings, version);
-    settings.Save();
+    settings.StageIfDirty();
     SaveSaveDocument(docPath, DocVersion(version));
+    SaveCommit::Commit();
 }
 
 // The version the file holds when it is whole, else -1.
@@ -115,13 +118,17 @@ TEST_F(CrashTest, KilledWritersNeverLeaveATornFile) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself";
         ASSERT_EQ(tornReads, 0) << "round " << round;
+        ASSERT_NE(Version(ReadFile(settingsPath), settingsText), -1) << "round " << round << ": torn";
+        ASSERT_NE(Version(ReadFile(docPath), docText), -1) << "round " << round << ": torn";
 
+        // The next start finishes or rolls back the commit the kill cut: both files of it, or neither.
+        SaveCommit::Recover(dir_);
         const int s = Version(ReadFile(settingsPath), settingsText);
         const int d = Version(ReadFile(docPath), docText);
         ASSERT_NE(s, -1) << "round " << round << ": settings.json is torn";
-        ASSERT_NE(d, -1) << "round " << round << ": Task.dat is torn";
+        ASSERT_EQ(s, d) << "round " << round << ": the files of one commit disagree";
         seen.insert(s);
-        seen.insert(d);
+        logs_.clear();
         // And the loaders take them as they are.
         SettingsStore settings;
         ASSERT_TRUE(settings.Open(dir_));
@@ -130,13 +137,10 @@ TEST_F(CrashTest, KilledWritersNeverLeaveATornFile) {
         ASSERT_TRUE(doc);
         EXPECT_EQ(doc->document_element().last_child().child("Count").text().as_int(), d);
 
-        // A killed writer may leave its temporary file; it never takes a save file's name.
-        for (const std::string& name : Entries())
-            ASSERT_TRUE(name == "settings.json" || name == "Task.dat" ||
-                        name.rfind(".settings.json.tmp-", 0) == 0 || name.rfind(".Task.dat.tmp-", 0) == 0)
-                << name;
+        EXPECT_TRUE(logs_.empty()) << logs_.front();
+        // Nothing a killed writer left is still there.
+        ASSERT_EQ(Entries(), (std::vector<std::string>{"Task.dat", "settings.json"})) << "round " << round;
     }
-    EXPECT_TRUE(logs_.empty());
     // Both versions turned up, so the kills did land while the writer was busy rewriting.
     EXPECT_EQ(seen, (std::set<int>{1, 2}));
 }

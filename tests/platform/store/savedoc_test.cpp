@@ -76,6 +76,7 @@ TEST_F(SaveDocTest, DamagedFileGoesAsideAndCountsAsMissing) {
                              "<other />", "<item /><item />", "<?xml version=\"1.0\"?>"};
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
+        for (const std::string& name : Entries()) RemoveFile(Path(name));
         Write("Currency.dat", text);
         logs_.clear();
         EXPECT_EQ(LoadSaveDocument(Path("Currency.dat")), std::nullopt);

@@ -7,12 +7,19 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/store/save_commit.h"
 #include "platform/store/store_fixture.h"
 
 namespace engine {
 namespace {
 
 using SettingsTest = testing::StoreTest;
+
+// The end of a frame for one store: its text is staged, then committed.
+bool Flush(SettingsStore& s) {
+    s.StageIfDirty();
+    return SaveCommit::Commit();
+}
 
 TEST_F(SettingsTest, TypedReadsDefaultsAndTypeChanges) {
     SettingsStore s;
@@ -63,7 +70,7 @@ TEST_F(SettingsTest, ValuesSurviveTheFileExactly) {
     s.SetString("M_time", "12/27/2026 2:27:16 PM");
     s.SetString("empty", "");
     s.SetString("unicode \"quoted\" key", "مرحبا 你好");
-    ASSERT_TRUE(s.FlushIfDirty());
+    ASSERT_TRUE(Flush(s));
 
     SettingsStore back;
     ASSERT_TRUE(back.Open(dir_));
@@ -90,12 +97,12 @@ TEST_F(SettingsTest, DirtyFlagDrivesTheWrites) {
     SettingsStore s;
     ASSERT_TRUE(s.Open(dir_));
     EXPECT_FALSE(s.IsDirty());
-    EXPECT_TRUE(s.FlushIfDirty());
+    EXPECT_TRUE(Flush(s));
     EXPECT_FALSE(FileExists(Path("settings.json"))) << "nothing changed, nothing written";
 
     s.SetInt("Trials", 3);
     EXPECT_TRUE(s.IsDirty());
-    EXPECT_TRUE(s.FlushIfDirty());
+    EXPECT_TRUE(Flush(s));
     EXPECT_FALSE(s.IsDirty());
     EXPECT_TRUE(FileExists(Path("settings.json")));
 
@@ -103,7 +110,7 @@ TEST_F(SettingsTest, DirtyFlagDrivesTheWrites) {
     s.SetFloat("Sound", 1.0f);
     s.SetFloat("Sound", 1.0f);
     EXPECT_TRUE(s.IsDirty());
-    s.FlushIfDirty();
+    Flush(s);
     s.SetFloat("Sound", 1.0f);
     EXPECT_FALSE(s.IsDirty());
 
@@ -111,7 +118,7 @@ TEST_F(SettingsTest, DirtyFlagDrivesTheWrites) {
     EXPECT_FALSE(s.IsDirty());
     s.DeleteAll();
     EXPECT_TRUE(s.IsDirty());
-    s.FlushIfDirty();
+    Flush(s);
     SettingsStore back;
     ASSERT_TRUE(back.Open(dir_));
     EXPECT_FALSE(back.HasKey("Trials"));
@@ -119,35 +126,22 @@ TEST_F(SettingsTest, DirtyFlagDrivesTheWrites) {
 }
 
 TEST_F(SettingsTest, DamagedFileGoesAsideAndTheStoreStartsEmpty) {
-    const char* damaged[] = {
-        "",
-        "{\"Trials\": {\"type\": \"int\", \"value\": 3}",
-        "[1, 2]",
-        "{\"Trials\": 3}",
-        "{\"Trials\": {\"type\": \"int\", \"value\": \"3\"}}",
-        "{\"Trials\": {\"type\": \"int\", \"value\": 1.5}}",
-        "{\"Trials\": {\"type\": \"int\", \"value\": 3000000000}}",
-        "{\"Sound\": {\"type\": \"float\", \"value\": 1e300}}",
-        "{\"Sound\": {\"type\": \"float\", \"value\": null}}",
-        "{\"Language\": {\"type\": \"string\", \"value\": 5}}",
-        "{\"Flag\": {\"type\": \"bool\", \"value\": true}}",
-        "{\"Trials\": {\"value\": 3}}",
-    };
+    const char* damaged[] = {"", "{\"Trials\": {\"type\": \"int\", \"value\": 3}", "[1, 2]", "\"text\""};
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
+        for (const std::string& name : Entries()) RemoveFile(Path(name));
         Write("settings.json", text);
         logs_.clear();
         SettingsStore s;
         EXPECT_FALSE(s.Open(dir_));
         EXPECT_FALSE(s.HasKey("Trials"));
-        EXPECT_FALSE(s.HasKey("Sound"));
         EXPECT_EQ(Read("settings.json.corrupt"), text);
         EXPECT_FALSE(FileExists(Path("settings.json")));
         ASSERT_EQ(logs_.size(), 1u);
         EXPECT_NE(logs_[0].find(Path("settings.json")), std::string::npos) << logs_[0];
 
         s.SetInt("Trials", 1);
-        EXPECT_TRUE(s.FlushIfDirty());
+        EXPECT_TRUE(Flush(s));
         SettingsStore back;
         EXPECT_TRUE(back.Open(dir_));
         EXPECT_EQ(back.GetInt("Trials"), 1);
@@ -161,19 +155,51 @@ TEST_F(SettingsTest, DamagedFileGoesAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(s.GetInt("Trials"), 2);
 }
 
+TEST_F(SettingsTest, OneBadKeyIsDroppedAloneWithALogLine) {
+    const char* bad[] = {
+        R"("Bad": 3)",
+        R"("Bad": {"type": "int", "value": "3"})",
+        R"("Bad": {"type": "int", "value": 1.5})",
+        R"("Bad": {"type": "int", "value": 3000000000})",
+        R"("Bad": {"type": "float", "value": 1e300})",
+        R"("Bad": {"type": "float", "value": null})",
+        R"("Bad": {"type": "string", "value": 5})",
+        R"("Bad": {"type": "bool", "value": true})",
+        R"("Bad": {"value": 3})",
+    };
+    for (const char* entry : bad) {
+        SCOPED_TRACE(entry);
+        Write("settings.json", std::string(R"({"TotalXp": {"type": "int", "value": 11}, )") + entry +
+                                   R"(, "Sound": {"type": "float", "value": 0.5}})");
+        logs_.clear();
+        SettingsStore s;
+        EXPECT_TRUE(s.Open(dir_));
+        EXPECT_EQ(s.GetInt("TotalXp"), 11) << "the points survive a bad neighbour";
+        EXPECT_EQ(s.GetFloat("Sound"), 0.5f);
+        EXPECT_FALSE(s.HasKey("Bad"));
+        ASSERT_EQ(logs_.size(), 1u);
+        EXPECT_NE(logs_[0].find("\"Bad\""), std::string::npos) << logs_[0];
+        // The next commit writes the file without it.
+        EXPECT_TRUE(s.IsDirty());
+        EXPECT_TRUE(Flush(s));
+        EXPECT_EQ(Read("settings.json").find("Bad"), std::string::npos);
+        EXPECT_FALSE(FileExists(Path("settings.json.corrupt")));
+    }
+}
+
 TEST_F(SettingsTest, FailedWritesStayDirtyAndAreLoggedOnce) {
     SettingsStore s;
     ASSERT_TRUE(s.Open(Path("gone")));
     s.SetInt("Trials", 1);
     logs_.clear();
-    EXPECT_FALSE(s.FlushIfDirty());
-    EXPECT_FALSE(s.FlushIfDirty());
-    EXPECT_FALSE(s.FlushIfDirty());
+    EXPECT_FALSE(Flush(s));
+    EXPECT_FALSE(Flush(s));
+    EXPECT_FALSE(Flush(s));
     EXPECT_EQ(logs_.size(), 1u);
     EXPECT_TRUE(s.IsDirty());
 
     ASSERT_TRUE(CreateDirectories(Path("gone")));
-    EXPECT_TRUE(s.FlushIfDirty());
+    EXPECT_TRUE(Flush(s));
     EXPECT_FALSE(s.IsDirty());
     SettingsStore back;
     ASSERT_TRUE(back.Open(Path("gone")));
@@ -181,7 +207,8 @@ TEST_F(SettingsTest, FailedWritesStayDirtyAndAreLoggedOnce) {
 
     SettingsStore closed;
     closed.SetInt("Trials", 1);
-    EXPECT_TRUE(closed.FlushIfDirty()) << "no folder yet: values wait in memory";
+    closed.StageIfDirty();
+    EXPECT_TRUE(closed.IsDirty()) << "no folder yet: values wait in memory";
     EXPECT_FALSE(closed.Save());
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/base/files.h"
 #include "platform/base/log.h"
+#include "platform/store/save_commit.h"
 
 namespace engine::testing {
 
@@ -19,16 +20,23 @@ class StoreTest : public ::testing::Test {
         std::string tmpl = (std::filesystem::temp_directory_path() / "tm-store-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
+        SaveCommit::Discard();
         oldSink_ = SetLogSink([this](LogLevel, const std::string& line) { logs_.push_back(line); });
     }
     void TearDown() override {
+        SaveCommit::Discard();
         SetLogSink(oldSink_);
         std::filesystem::remove_all(dir_);
     }
 
     std::string Path(const std::string& name) const { return JoinPath(dir_, name); }
-    std::string Read(const std::string& name) const { return ReadFile(Path(name)).value_or("<missing>"); }
+    // Reads and writes as between two frames: what was staged is committed first.
+    std::string Read(const std::string& name) const {
+        SaveCommit::Commit();
+        return ReadFile(Path(name)).value_or("<missing>");
+    }
     void Write(const std::string& name, const std::string& bytes) {
+        SaveCommit::Commit();
         ASSERT_TRUE(WriteFileAtomic(Path(name), bytes));
     }
     std::vector<std::string> Entries() const {
