@@ -7,6 +7,7 @@
 #include "data/my_constants.h"
 #include "data/progress_links.h"
 #include "data/save_values.h"
+#include "platform/core/published.h"
 #include "platform/input/events.h"
 #include "platform/tween/tween.h"
 
@@ -119,17 +120,10 @@ void AchivementController::Describe(TypeBuilder<AchivementController>& t) {
 
 // Loaded and published on waking, so counters raised from any scene's Start reach it.
 void AchivementController::Awake() {
-    if (_achivementController && _achivementController.get() != this) {
-        // A second canvas goes before anything of it wakes: switched off now, removed at the frame's end.
-        GameObject* copy = canvas ? canvas.get() : gameObject();
-        copy->SetActive(false);
-        engine::Destroy(copy);
-        return;
-    }
+    // The controller lives and goes with its canvas.
+    if (!engine::PublishFirst(_achivementController, this, engine::Lifetime::Run, canvas.get())) return;
     xmlFilePath = MyConstants::pathForDocumentsFile(Filename);
     LoadDetails();
-    engine::DontDestroyOnLoad(canvas ? canvas.get() : gameObject());
-    _achivementController = this;
 }
 
 void AchivementController::OnDestroy() {

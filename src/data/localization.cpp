@@ -4,6 +4,7 @@
 
 #include "data/settings_keys.h"
 #include "platform/base/files.h"
+#include "platform/core/published.h"
 #include "platform/store/content_text.h"
 #include "platform/text/arabic.h"
 
@@ -64,12 +65,7 @@ void LocalizationManager::Describe(TypeBuilder<LocalizationManager>& t) {
 }
 
 void LocalizationManager::Awake() {
-    engine::DontDestroyOnLoad(gameObject());
-    if (instance && instance.get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    instance = this;
+    if (!engine::PublishFirst(instance, this, engine::Lifetime::Run)) return;
     if (loadStoredLanguage && !isReady) {
         const std::string stored = Settings::GetString(Keys::Language);
         LoadLocalizedText(stored.empty() ? English : stored);

@@ -8,6 +8,7 @@
 #include "data/progress_links.h"
 #include "data/save_values.h"
 #include "data/task_filling.h"
+#include "platform/core/published.h"
 #include "platform/input/events.h"
 #include "platform/ui/rect_transform.h"
 
@@ -99,14 +100,7 @@ void _TaskManager::Describe(TypeBuilder<_TaskManager>& t) {
 
 // One list for the whole run: a second one leaves at once, the first outlives scene changes.
 void _TaskManager::Awake() {
-    if (_taskManager && _taskManager.get() != this) {
-        // A second list goes before anything of it wakes: switched off now, removed at the frame's end.
-        gameObject()->SetActive(false);
-        engine::Destroy(gameObject());
-        return;
-    }
-    _taskManager = this;
-    engine::DontDestroyOnLoad(gameObject());
+    engine::PublishFirst(_taskManager, this, engine::Lifetime::Run);
 }
 
 void _TaskManager::OnDestroy() {

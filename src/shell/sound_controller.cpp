@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "data/settings_keys.h"
+#include "platform/core/published.h"
 #include "shell/ui_controller.h"
 
 TM_REGISTER(SoundController)
@@ -109,23 +110,13 @@ void SoundController::Describe(TypeBuilder<SoundController>& t) {
 }
 
 void SoundController::Awake() {
-    engine::DontDestroyOnLoad(gameObject());
-    // Published at once so callers in the first scene find it; a later copy is removed in Start.
-    if (!_SoundController) _SoundController = this;
+    // One controller, and whatever music it plays, lasts the whole run; published at once so that callers
+    // in the first scene find it.
+    if (!engine::PublishFirst(_SoundController, this, engine::Lifetime::Run)) return;
     std::string unwired;
     for (const Named& n : kSources)
         if (!(this->*n.source)) unwired += std::string(unwired.empty() ? "" : ", ") + n.name;
     if (!unwired.empty()) engine::LogWarn(path() + ": no audio source in " + unwired + "; they stay silent");
-}
-
-void SoundController::Start() {
-    // One controller, and whatever music it plays, lasts the whole run. The copy goes out of play at
-    // once and is freed at the end of the frame: freeing it here would pull its sources out from under
-    // the Start calls still queued for this frame.
-    if (_SoundController.get() != this) {
-        gameObject()->SetActive(false);
-        engine::Destroy(gameObject());
-    }
 }
 
 void SoundController::PlayBgMusic() {

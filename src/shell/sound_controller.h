@@ -35,7 +35,6 @@ class SoundController : public Behaviour {
     Ref<AudioSource> _coincollect;
 
     void Awake() override;
-    void Start() override;
 
     // Music
     void PlayBgMusic();

@@ -6,6 +6,7 @@
 #include "data/my_constants.h"
 #include "data/settings_keys.h"
 #include "data/task_manager.h"
+#include "platform/core/published.h"
 #include "platform/input/events.h"
 #include "platform/services/links.h"
 #include "platform/store/content_text.h"
@@ -59,14 +60,7 @@ void UIcontroller::PlayTap() {
 }
 
 void UIcontroller::Awake() {
-    if (_uiController && _uiController.get() != this) {
-        // Out of play at once, freed at the end of the frame: freeing it inside its own Awake would pull
-        // it from under the engine call that is waking it.
-        gameObject()->SetActive(false);
-        engine::Destroy(gameObject());
-        return;
-    }
-    _uiController = this;
+    engine::PublishFirst(_uiController, this, engine::Lifetime::Scene);
 }
 
 void UIcontroller::Start() {

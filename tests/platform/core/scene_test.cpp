@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "core_fixture.h"
+#include "platform/core/published.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -242,6 +243,52 @@ TEST_F(SceneTest, PrefabInstanceSetsFieldsOfItsRootToObjectsOfTheScene) {
         std::string err = LoadError("Bad");
         EXPECT_NE(err.find(k.expect), std::string::npos) << "wanted: " << k.expect << "\ngot: " << err;
     }
+}
+
+// Published instances: one for the whole run, or one per scene.
+class RunWide : public Behaviour {
+    TM_OBJECT(RunWide, Behaviour)
+    static inline Ref<RunWide> published;
+    bool woke = false;
+    void Awake() override { woke = PublishFirst(published, this, Lifetime::Run); }
+};
+TM_REGISTER(RunWide)
+class PerScene : public Behaviour {
+    TM_OBJECT(PerScene, Behaviour)
+    static inline Ref<PerScene> published;
+    void Awake() override { PublishFirst(published, this, Lifetime::Scene); }
+};
+TM_REGISTER(PerScene)
+
+TEST_F(SceneTest, TheFirstPublishedInstanceStaysAndALaterCopyNeverWakes) {
+    const char* scene =
+        R"({"objects": [{"name": "Run", "components": [{"type": "RunWide"}, {"type": "Holder"}]},
+                                       {"name": "Scene", "components": [{"type": "PerScene"}]}]})";
+    Write("scenes/One.json", scene);
+    Write("scenes/Two.json", scene);
+    RunWide::published = nullptr;
+    SceneManager::LoadNow("One");
+    RunWide* first = RunWide::published.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->woke);
+    Ref<PerScene> firstScene = PerScene::published;
+    ASSERT_TRUE(firstScene);
+
+    SceneManager::LoadScene("Two");
+    Frames(1);
+    EXPECT_EQ(RunWide::published.get(), first);  // it outlived its scene
+    EXPECT_FALSE(firstScene);
+    ASSERT_TRUE(PerScene::published);  // the new scene's own
+    std::vector<RunWide*> all = FindObjectsOfType<RunWide>(true);
+    ASSERT_EQ(all.size(), 2u);
+    RunWide* copy = all[0] == first ? all[1] : all[0];
+    Ref<GameObject> copyObject = copy->gameObject();
+    EXPECT_FALSE(copy->woke);
+    EXPECT_FALSE(copyObject->activeSelf());  // off at once: the rest of it never wakes
+    EXPECT_FALSE(copyObject->GetComponent<Holder>()->awakeSawPeer);
+    Frames(1);
+    EXPECT_FALSE(copyObject);
+    EXPECT_EQ(RunWide::published.get(), first);
 }
 
 }  // namespace
