@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "data/currency_controller.h"
 #include "data/my_constants.h"
 #include "data/progress_links.h"
 #include "data/save_values.h"
+#include "platform/base/saturate.h"
 #include "platform/core/published.h"
 #include "platform/input/events.h"
 #include "platform/tween/tween.h"
@@ -164,7 +166,7 @@ bool AchivementController::CheckStatus(int id, const std::string&) {
 bool AchivementController::IncreaseTaskCount(int id, const std::string&) {
     AchivementDetail* row = Row(id);
     if (!row) return false;
-    row->SetCurrentCount(row->currentcount + 1);
+    row->SetCurrentCount(engine::SaturatingAdd(row->currentcount, 1));
     const bool done = row->currentcount == row->totalcount;
     if (done) Complete(row);
     Savetask(id);
@@ -174,7 +176,7 @@ bool AchivementController::IncreaseTaskCount(int id, const std::string&) {
 bool AchivementController::IncreaseTaskCountByGivenAmount(int id, const std::string&, int count) {
     AchivementDetail* row = Row(id);
     if (!row) return false;
-    row->SetCurrentCount(row->currentcount + count);
+    row->SetCurrentCount(engine::SaturatingAdd(row->currentcount, count));
     const bool done = row->currentcount >= row->totalcount;
     if (done) Complete(row);
     Savetask(id);
@@ -350,7 +352,14 @@ void AchivementController::LoadDetails() {
         if (!doc) return;
     }
     size_t k = 0;
+    std::set<std::string> ids;
     for (pugi::xml_node n : doc->document_element().children("Task")) {
+        // A second record of one id would be written through the first and read back through itself.
+        if (!ids.insert(n.attribute("id").value()).second) {
+            engine::LogWarn(xmlFilePath + ": a second record of id " + n.attribute("id").value() +
+                            "; the first is used, this one is ignored");
+            continue;
+        }
         if (k >= rows.size()) {
             engine::LogWarn(xmlFilePath + ": record " + std::to_string(k + 1) + " (id " +
                             n.attribute("id").value() + ") is beyond the " + std::to_string(rows.size()) +
@@ -362,7 +371,7 @@ void AchivementController::LoadDetails() {
         bool completed = row->completed, claimed = row->hasclaimed;
         int current = row->currentcount;
         savevalues::ReadChildBool(n, "Completed", completed, xmlFilePath);
-        savevalues::ReadChildInt(n, "CurrentCount", current, xmlFilePath);
+        savevalues::ReadChildInt(n, "CurrentCount", current, xmlFilePath, 0);
         savevalues::ReadChildBool(n, "HasClaimed", claimed, xmlFilePath);
         row->completed = completed;
         row->SetCurrentCount(current);

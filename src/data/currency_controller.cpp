@@ -1,10 +1,13 @@
 #include "data/currency_controller.h"
 
+#include <algorithm>
+
 #include "data/achivement_controller.h"
 #include "data/my_constants.h"
 #include "data/save_values.h"
 #include "data/selection_files_controller.h"
 #include "data/settings_keys.h"
+#include "platform/base/saturate.h"
 #include "platform/store/savedoc.h"
 
 TM_REGISTER(ExperienceDetail)
@@ -45,32 +48,32 @@ std::string CurrencyController::filePath() const {
 }
 
 void CurrencyController::UpdateCurrency(int coins) {
-    totalcurrency += coins;
+    totalcurrency = engine::SaturatingAdd(totalcurrency, coins);
     SaveDetails();
     LoadDetails();
 }
 
 void CurrencyController::UpdateGems(int gems) {
-    totalgems += gems;
+    totalgems = engine::SaturatingAdd(totalgems, gems);
     SaveDetails();
     LoadDetails();
 }
 
 void CurrencyController::Updatexp(int xp) {
-    SetTotalxp(totalxp + xp);
+    SetTotalxp(engine::SaturatingAdd(totalxp, xp));
     SaveDetails();
     LoadDetails();
 }
 
 void CurrencyController::UpdateCoinxP(int coins, int xp) {
-    SetTotalxp(totalxp + xp);
-    totalcurrency += coins;
+    SetTotalxp(engine::SaturatingAdd(totalxp, xp));
+    totalcurrency = engine::SaturatingAdd(totalcurrency, coins);
     SaveDetails();
     LoadDetails();
 }
 
 void CurrencyController::SpendGems(int gems) {
-    totalgems -= gems;
+    totalgems = engine::SaturatingSub(totalgems, gems);
     AchivementController::CountBy(11, gems);
     SaveDetails();
     LoadDetails();
@@ -85,9 +88,9 @@ void CurrencyController::SetTotalxp(int value) {
     totalxp -= TargetExperienceLevel;
     // The rewards go to the published instance (the one the screens show).
     CurrencyController* bank = _currencyController ? _currencyController.get() : this;
-    bank->totalcurrency += LevelUpCoins(level);
-    bank->totalgems += LevelUpGems(level);
-    TargetExperienceLevel += TargetStep(level);
+    bank->totalcurrency = engine::SaturatingAdd(bank->totalcurrency, LevelUpCoins(level));
+    bank->totalgems = engine::SaturatingAdd(bank->totalgems, LevelUpGems(level));
+    TargetExperienceLevel = engine::SaturatingAdd(TargetExperienceLevel, TargetStep(level));
     CurrentExperienceLevel = level + 1;
     SaveDetails();
     LevelUP();
@@ -124,20 +127,20 @@ void CurrencyController::LoadDetails() {
         doc = engine::LoadSaveDocument(file);
         if (!doc) return;
     }
-    for (pugi::xml_node n : doc->document_element().children()) {
-        if (std::string_view(n.name()) != "Currency") continue;
-        savevalues::ReadInt(n, "TargetExperienceLevel", TargetExperienceLevel, file);
-        savevalues::ReadInt(n, "TotalCurrency", totalcurrency, file);
-        savevalues::ReadInt(n, "TotalGems", totalgems, file);
-        savevalues::ReadInt(n, "CurrentExperienceLevel", CurrentExperienceLevel, file);
-        SetTotalxp(Settings::GetInt(Keys::TotalXp));
-    }
+    // Read values are kept within what the game can reach, so no later sum can overflow.
+    pugi::xml_node n = savevalues::FirstOnly(doc->document_element(), "Currency", file);
+    if (!n) return;
+    savevalues::ReadInt(n, "TargetExperienceLevel", TargetExperienceLevel, file, kStartTarget);
+    savevalues::ReadInt(n, "TotalCurrency", totalcurrency, file, 0);
+    savevalues::ReadInt(n, "TotalGems", totalgems, file, 0);
+    savevalues::ReadInt(n, "CurrentExperienceLevel", CurrentExperienceLevel, file, 0, kMaxExperienceLevel);
+    SetTotalxp(std::max(0, Settings::GetInt(Keys::TotalXp)));
 }
 
 void CurrencyController::Reset() {
     SetTotalxp(0);
     totalcurrency = totalgems = CurrentExperienceLevel = 0;
-    TargetExperienceLevel = 50;
+    TargetExperienceLevel = kStartTarget;
     SaveDetails();
 }
 

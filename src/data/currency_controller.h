@@ -21,13 +21,17 @@ class CurrencyController : public Behaviour {
     int totalcurrency = 0;
     int totalgems = 0;
     int CurrentExperienceLevel = 0;
-    int TargetExperienceLevel = 50;
+    int TargetExperienceLevel = kStartTarget;
     std::vector<ExperienceDetail> ExperienceLevel;
     int totalxp = 0;
     Ref<SelectionFilesController> _selectionfilecontroller;
     std::string Filename = "Currency.dat";
 
     static inline Ref<CurrencyController> _currencyController;
+
+    static constexpr int kStartTarget = 50;
+    // Far beyond any real player, and low enough that every reward and target of a level stays an int.
+    static constexpr int kMaxExperienceLevel = 9999;
 
     // The coins and gems a level-up from LEVEL pays, and the points it adds to the next target.
     static int LevelUpCoins(int level) { return 50 * level; }

@@ -1,11 +1,14 @@
 #include "data/data_controller.h"
 
+#include <algorithm>
+
 #include "data/achivement_controller.h"
 #include "data/currency_controller.h"
 #include "data/my_constants.h"
 #include "data/save_values.h"
 #include "data/settings_keys.h"
 #include "data/timer.h"
+#include "platform/base/saturate.h"
 #include "platform/store/savedoc.h"
 
 TM_REGISTER(DataController)
@@ -124,8 +127,8 @@ void DataController::LoadDetails() {
     const std::string& file = xmlFilePath;
     // The serving counters live in the keys: read first, so writing a missing element keeps them.
     if (KeepsServingCounters()) {
-        count2 = Settings::GetInt(Keys::City1Count2);
-        count3 = Settings::GetInt(Keys::City1Count3);
+        count2 = std::max(0, Settings::GetInt(Keys::City1Count2));
+        count3 = std::max(0, Settings::GetInt(Keys::City1Count3));
     }
     std::optional<pugi::xml_document> doc = engine::LoadSaveDocument(file);
     if (!doc) {  // missing, or damaged and moved aside: written from memory
@@ -133,7 +136,7 @@ void DataController::LoadDetails() {
         return;
     }
     pugi::xml_node element = engine::IsXmlName(ElementName)
-                                 ? doc->document_element().child(ElementName.c_str())
+                                 ? savevalues::FirstOnly(doc->document_element(), ElementName.c_str(), file)
                                  : pugi::xml_node();
     if (!element) {
         SaveDetails();
@@ -141,27 +144,29 @@ void DataController::LoadDetails() {
     }
     using savevalues::ReadFloat;
     using savevalues::ReadInt;
-    pugi::xml_node d = element.first_child();
-    ReadInt(d, "TotalCustomersServed", count1, file);
-    ReadInt(d, "Total3Stars", Total3Stars, file);
-    ReadInt(d, "Total2Stars", Total2Stars, file);
-    ReadInt(d, "Total1Star", Total1Star, file);
-    ReadInt(d, "NoOfTaskCompleted", NoOfTaskCompleted, file);
-    ReadInt(d, "TotalUpdates", totalUpdates, file);
-    ReadInt(d, "LevelCount", levelCount, file);
-    ReadInt(d, "CupcakeCount", CupcakeCount, file);
-    ReadInt(d, "PrevDayEarning", PreviousDayEarning, file);
-    ReadInt(d, "CurrentCoinsUpgrade", coinsUpgraded, file);
-    ReadInt(d, "CurrentTimeDecreased", currentTimeDecreased, file);
+    pugi::xml_node d = savevalues::FirstOnly(element, "Data", file);
+    // Counts are never negative, stars 0 to 3, and the open levels within the table (one past the last
+    // once it is won).
+    ReadInt(d, "TotalCustomersServed", count1, file, 0);
+    ReadInt(d, "Total3Stars", Total3Stars, file, 0);
+    ReadInt(d, "Total2Stars", Total2Stars, file, 0);
+    ReadInt(d, "Total1Star", Total1Star, file, 0);
+    ReadInt(d, "NoOfTaskCompleted", NoOfTaskCompleted, file, 0);
+    ReadInt(d, "TotalUpdates", totalUpdates, file, 0);
+    ReadInt(d, "LevelCount", levelCount, file, 1, kLevels + 1);
+    ReadInt(d, "CupcakeCount", CupcakeCount, file, 0);
+    ReadInt(d, "PrevDayEarning", PreviousDayEarning, file, 0);
+    ReadInt(d, "CurrentCoinsUpgrade", coinsUpgraded, file, 0);
+    ReadInt(d, "CurrentTimeDecreased", currentTimeDecreased, file, 0);
     ReadFloat(d, "WaitingTime", waitingTime, file);
-    ReadInt(d, "ExtraClient", ExtraClient, file);
-    ReadInt(d, "TipAmount", TipAmount, file);
+    ReadInt(d, "ExtraClient", ExtraClient, file, 0);
+    ReadInt(d, "TipAmount", TipAmount, file, 0);
     ReadFloat(d, "TipTime", tiptime, file);
-    ReadInt(d, "TotalInteriorUpgradeCount", TotalInteriorUpgradeCount, file);
-    ReadInt(d, "NoOfDirtyItem", NoOfInteriorDirtyITems, file);
+    ReadInt(d, "TotalInteriorUpgradeCount", TotalInteriorUpgradeCount, file, 0);
+    ReadInt(d, "NoOfDirtyItem", NoOfInteriorDirtyITems, file, 0);
     Levelstars.resize(kLevels, 0);
     for (int i = 0; i < kLevels; ++i)
-        ReadInt(d, ("Level" + std::to_string(i + 1)).c_str(), Levelstars[static_cast<size_t>(i)], file);
+        ReadInt(d, ("Level" + std::to_string(i + 1)).c_str(), Levelstars[static_cast<size_t>(i)], file, 0, 3);
 }
 
 void DataController::UpdateDetail(int stars) {
@@ -173,10 +178,10 @@ void DataController::UpdateDetail(int stars) {
                          ", outside 1 to 40; stars not recorded");
     } else if (int& best = Levelstars[static_cast<size_t>(level - 1)]; stars > best) {
         best = stars;
-        if (stars == 1) ++Total1Star;
-        if (stars == 2) ++Total2Stars;
+        if (stars == 1) Total1Star = engine::SaturatingAdd(Total1Star, 1);
+        if (stars == 2) Total2Stars = engine::SaturatingAdd(Total2Stars, 1);
         if (stars == 3) {
-            ++Total3Stars;
+            Total3Stars = engine::SaturatingAdd(Total3Stars, 1);
             AchivementController::Count(15);
         }
     }
@@ -185,13 +190,13 @@ void DataController::UpdateDetail(int stars) {
 }
 
 void DataController::TaskCountUpdate() {
-    ++NoOfTaskCompleted;
+    NoOfTaskCompleted = engine::SaturatingAdd(NoOfTaskCompleted, 1);
     SaveDetails();
     LoadDetails();
 }
 
 void DataController::AddDailyAmount(int coins) {
-    if (timer && timer->isTimerRunning) PreviousDayEarning += coins;
+    if (timer && timer->isTimerRunning) PreviousDayEarning = engine::SaturatingAdd(PreviousDayEarning, coins);
 }
 
 void DataController::OnClickChest() {

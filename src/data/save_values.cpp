@@ -1,5 +1,7 @@
 #include "data/save_values.h"
 
+#include <cmath>
+
 #include "platform/base/log.h"
 
 namespace savevalues {
@@ -10,35 +12,46 @@ void Bad(const std::string& file, const pugi::xml_node node, const char* field, 
                      "\" is not a valid value, kept " + "the previous one");
 }
 
+template <typename T>
+T Clamped(const std::string& file, const pugi::xml_node node, const char* field, T v, T lo, T hi) {
+    if (v >= lo && v <= hi) return v;
+    const T kept = v < lo ? lo : hi;
+    engine::LogWarn(file + ": " + node.name() + ": " + field + ": " + engine::FormatDouble(v) +
+                    " is outside " + engine::FormatDouble(lo) + " to " + engine::FormatDouble(hi) +
+                    ", read as " + engine::FormatDouble(kept));
+    return kept;
+}
+
 }  // namespace
 
-bool ReadInt(pugi::xml_node node, const char* attr, int& out, const std::string& file) {
+bool ReadInt(pugi::xml_node node, const char* attr, int& out, const std::string& file, int lo, int hi) {
     pugi::xml_attribute a = node.attribute(attr);
     if (!a) return false;
     if (auto v = engine::ParseInt(a.value())) {
-        out = *v;
+        out = Clamped(file, node, attr, *v, lo, hi);
         return true;
     }
     Bad(file, node, attr, a.value());
     return false;
 }
 
-bool ReadFloat(pugi::xml_node node, const char* attr, float& out, const std::string& file) {
+bool ReadFloat(pugi::xml_node node, const char* attr, float& out, const std::string& file, float lo,
+               float hi) {
     pugi::xml_attribute a = node.attribute(attr);
     if (!a) return false;
-    if (auto v = engine::ParseFloat(a.value())) {
-        out = *v;
+    if (auto v = engine::ParseFloat(a.value()); v && std::isfinite(*v)) {
+        out = Clamped(file, node, attr, *v, lo, hi);
         return true;
     }
     Bad(file, node, attr, a.value());
     return false;
 }
 
-bool ReadChildInt(pugi::xml_node node, const char* child, int& out, const std::string& file) {
+bool ReadChildInt(pugi::xml_node node, const char* child, int& out, const std::string& file, int lo, int hi) {
     pugi::xml_node c = node.child(child);
     if (!c) return false;
     if (auto v = engine::ParseInt(c.text().get())) {
-        out = *v;
+        out = Clamped(file, node, child, *v, lo, hi);
         return true;
     }
     Bad(file, node, child, c.text().get());
@@ -61,6 +74,20 @@ bool ReadChildText(pugi::xml_node node, const char* child, std::string& out) {
     if (!c) return false;
     out = c.text().get();
     return true;
+}
+
+pugi::xml_node FirstOnly(pugi::xml_node parent, const char* name, const std::string& file) {
+    pugi::xml_node first = parent.child(name);
+    if (!first) {
+        engine::LogInfo(file + ": no " + name + " record; starting from the values in memory");
+        return first;
+    }
+    int extra = 0;
+    for (pugi::xml_node n = first.next_sibling(name); n; n = n.next_sibling(name)) ++extra;
+    if (extra > 0)
+        engine::LogWarn(file + ": " + std::to_string(extra + 1) + " " + name +
+                        " records; the first is used, the rest are ignored");
+    return first;
 }
 
 void SetChildText(pugi::xml_node node, const char* child, const std::string& text) {

@@ -59,6 +59,7 @@ void SelectionFilesController::LoadDetails() {
     }
     if (doc) {
         size_t next = 0;
+        bool countRead = false;
         for (pugi::xml_node n : doc->document_element().children()) {
             const std::string_view name = n.name();
             if (name == "StatusData") {
@@ -73,8 +74,11 @@ void SelectionFilesController::LoadDetails() {
                     status[next] = value;
                 }
                 ++next;
+            } else if (name == "DailyCount" && countRead) {
+                engine::LogWarn(file + ": a second DailyCount; the first is used");
             } else if (name == "DailyCount") {
-                savevalues::ReadInt(n, "Count", count, file);
+                savevalues::ReadInt(n, "Count", count, file, 0);
+                countRead = true;
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "data/progress_links.h"
 #include "data/save_values.h"
 #include "data/task_filling.h"
+#include "platform/base/saturate.h"
 #include "platform/core/published.h"
 #include "platform/input/events.h"
 #include "platform/ui/rect_transform.h"
@@ -126,7 +127,7 @@ bool _TaskManager::CheckStatus(const std::string& id, const std::string&) {
 bool _TaskManager::IncreaseTaskCount(const std::string& id, const std::string&) {
     _TaskDetail* row = Row(id);
     if (!row) return false;
-    ++row->curentcount;
+    row->curentcount = engine::SaturatingAdd(row->curentcount, 1);
     const bool done = row->curentcount == row->TotalReqCount;
     if (done) Complete(row);
     Savetask(id);
@@ -136,7 +137,7 @@ bool _TaskManager::IncreaseTaskCount(const std::string& id, const std::string&) 
 bool _TaskManager::IncreaseTaskCountByAmount(const std::string& id, const std::string&, int count) {
     _TaskDetail* row = Row(id);
     if (!row) return false;
-    row->curentcount += count;
+    row->curentcount = engine::SaturatingAdd(row->curentcount, count);
     const bool done = row->curentcount >= row->TotalReqCount;
     if (done) Complete(row);
     Savetask(id);
@@ -239,14 +240,14 @@ void _TaskManager::LoadDetails() {
         row->id = id;
         savevalues::ReadChildBool(n, "IsUnlock", row->isUnlock, file);
         savevalues::ReadChildBool(n, "Completed", row->Completed, file);
-        savevalues::ReadChildInt(n, "CurrentCount", row->curentcount, file);
+        savevalues::ReadChildInt(n, "CurrentCount", row->curentcount, file, 0);
         std::string text;
         if (savevalues::ReadChildText(n, "Detail", text)) row->SetDetail(text);
         savevalues::ReadChildText(n, "hintText", row->hintText);
         int value = 0;
-        if (savevalues::ReadChildInt(n, "CoinsEarned", value, file)) row->SetcoinsEarned(value);
-        if (savevalues::ReadChildInt(n, "XpEarned", value, file)) row->SetxpEarned(value);
-        savevalues::ReadChildInt(n, "TotalCount", row->TotalReqCount, file);
+        if (savevalues::ReadChildInt(n, "CoinsEarned", value, file, 0)) row->SetcoinsEarned(value);
+        if (savevalues::ReadChildInt(n, "XpEarned", value, file, 0)) row->SetxpEarned(value);
+        savevalues::ReadChildInt(n, "TotalCount", row->TotalReqCount, file, 0);
         savevalues::ReadChildBool(n, "hasClaimed", row->hasclaimed, file);
 
         task[id] = row;

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "data/achivement_controller.h"
 #include "data/currency_controller.h"
 #include "data/data_controller.h"
@@ -192,6 +194,59 @@ TEST_F(CurrencyTest, BadFilesKeepTheGameGoing) {
     EXPECT_EQ(c->totalcurrency, 100);
     EXPECT_EQ(c->totalgems, 12);
     EXPECT_TRUE(Logged("TotalCurrency"));
+}
+
+// Save files can come from outside: values beyond what the game reaches are clamped, and sums saturate.
+TEST_F(CurrencyTest, ValuesAreKeptInRangeAndSumsNeverOverflow) {
+    struct Case {
+        const char* attrs;
+        int coins, gems, level, target;
+    } cases[] = {
+        {R"(TargetExperienceLevel="50" TotalCurrency="2147483647" TotalGems="2147483647" CurrentExperienceLevel="0")",
+         INT_MAX, INT_MAX, 0, 50},
+        {R"(TargetExperienceLevel="-2147483648" TotalCurrency="-5" TotalGems="-2147483648" CurrentExperienceLevel="-3")",
+         0, 0, 0, 50},
+        {R"(TargetExperienceLevel="2147483647" TotalCurrency="7" TotalGems="1" CurrentExperienceLevel="2147483647")",
+         7, 1, CurrencyController::kMaxExperienceLevel, INT_MAX},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.attrs);
+        Settings::SetInt(Keys::TotalXp, 0);
+        WriteSave("Currency.dat", std::string("<item><Currency ") + k.attrs + "/></item>");
+        CurrencyController* c = MakeCurrency(0, 0);
+        EXPECT_EQ(c->totalcurrency, k.coins);
+        EXPECT_EQ(c->totalgems, k.gems);
+        EXPECT_EQ(c->CurrentExperienceLevel, k.level);
+        EXPECT_EQ(c->TargetExperienceLevel, k.target);
+        // A win, a level-up, a claim and a spend at the edge stay at the edge.
+        c->UpdateCurrency(INT_MAX);
+        c->UpdateGems(INT_MAX);
+        c->UpdateCoinxP(INT_MAX, INT_MAX);
+        EXPECT_EQ(c->totalcurrency, INT_MAX);
+        EXPECT_EQ(c->totalgems, INT_MAX);
+        c->SpendGems(INT_MIN);
+        EXPECT_EQ(c->totalgems, INT_MAX);
+        EXPECT_GE(c->totalxp, 0);
+        DestroyImmediate(c->gameObject());
+    }
+}
+
+TEST_F(CurrencyTest, MissingAndRepeatedRecordsAreSaid) {
+    WriteSave("Currency.dat", "<item/>");
+    CurrencyController* c = MakeCurrency(100, 5);
+    EXPECT_EQ(c->totalcurrency, 100);
+    EXPECT_TRUE(Logged("no Currency record"));
+    logs.clear();
+    // Two records: the first is read on every run, the rest are said and dropped by the next save.
+    WriteSave("Currency.dat",
+              R"(<item><Currency TotalCurrency="608"/><Currency TotalCurrency="11"/></item>)");
+    c->LoadDetails();
+    EXPECT_EQ(c->totalcurrency, 608);
+    EXPECT_TRUE(Logged("2 Currency records"));
+    c->SaveDetails();
+    EXPECT_EQ(
+        Shape("Currency.dat"),
+        "item{Time[value] Currency[TargetExperienceLevel,TotalCurrency,TotalGems,CurrentExperienceLevel]}");
 }
 
 TEST_F(CurrencyTest, LevelUpOnTheHubRecomputesTheCityStates) {

@@ -1,3 +1,4 @@
+#include <climits>
 #include <clocale>
 
 #include "data/achivement_controller.h"
@@ -219,6 +220,44 @@ TEST_F(StatisticsTest, BadValuesAreLoggedAndSkipped) {
     EXPECT_FLOAT_EQ(d->waitingTime, 0);
     EXPECT_TRUE(Logged("GamePlayData.dat: Data: LevelCount"));
     EXPECT_TRUE(Logged("WaitingTime"));
+}
+
+TEST_F(StatisticsTest, OutsideValuesAreClampedAndCopiesDoNotAlternate) {
+    WriteSave(
+        "GamePlayData.dat",
+        R"(<item><Burger><Data TotalCustomersServed="-7" LevelCount="2147483647" PrevDayEarning="2147483647")"
+        R"( WaitingTime="1e30" TipTime="nan" Level1="9" Level2="-1"/></Burger></item>)");
+    auto* d = Make<FastFoodDataController>("Burger");
+    d->LoadDetails();
+    EXPECT_EQ(d->count1, 0);
+    EXPECT_EQ(d->levelCount, DataController::kLevels + 1);
+    EXPECT_EQ(d->Levelstars[0], 3);
+    EXPECT_EQ(d->Levelstars[1], 0);
+    EXPECT_FLOAT_EQ(d->waitingTime, 1e6f);
+    EXPECT_FLOAT_EQ(d->tiptime, 0);
+    d->timer = d->gameObject()->AddComponent<Timer>();
+    d->timer->isTimerRunning = true;
+    d->AddDailyAmount(INT_MAX);
+    EXPECT_EQ(d->PreviousDayEarning, INT_MAX);
+
+    // Two copies of a restaurant's element: the first is read on every run, and the save keeps one.
+    WriteSave("GamePlayData.dat", R"(<item><Burger><Data LevelCount="5"/></Burger><Bakery><Data/></Bakery>)"
+                                  R"(<Burger><Data LevelCount="2"/></Burger></item>)");
+    logs.clear();
+    for (int run = 0; run < 3; ++run) {
+        d->LoadDetails();
+        EXPECT_EQ(d->levelCount, 5) << "run " << run;
+        d->SaveDetails();
+    }
+    EXPECT_TRUE(Logged("2 Burger records"));
+    EXPECT_EQ(Shape("GamePlayData.dat").find("Burger"), Shape("GamePlayData.dat").rfind("Burger"));
+
+    // A missing element is said, then written from memory.
+    WriteSave("GamePlayData.dat", "<item/>");
+    logs.clear();
+    d->LoadDetails();
+    EXPECT_TRUE(Logged("no Burger record"));
+    EXPECT_EQ(DataAttr("Burger", "LevelCount"), "5");
 }
 
 }  // namespace

@@ -87,6 +87,40 @@ TEST_F(SaveDocTest, DamagedFileGoesAsideAndCountsAsMissing) {
     }
 }
 
+// Outside bytes (a downloaded save) must not make a load or a save run away: deeper or larger documents than
+// the game writes are damaged files, and what loads saves back to the same bytes every time.
+TEST_F(SaveDocTest, DeepOrHugeDocumentsAreDamagedAndSavesAreStable) {
+    std::string deep = "<item>";
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    Write("Task.dat", deep);
+    EXPECT_EQ(LoadSaveDocument(Path("Task.dat")), std::nullopt);
+    EXPECT_TRUE(FileExists(Path("Task.dat.corrupt")));
+
+    std::string nested = "<item>";
+    for (int i = 0; i < kMaxSaveDepth; ++i) nested += "<a>";
+    for (int i = 0; i < kMaxSaveDepth; ++i) nested += "</a>";
+    Write("Achivements.dat", nested + "</item>");
+    EXPECT_EQ(LoadSaveDocument(Path("Achivements.dat")), std::nullopt) << "one level past the limit";
+    nested = "<item><a><a><a>text</a></a></a></item>";
+    Write("Achivements.dat", nested);
+    EXPECT_TRUE(LoadSaveDocument(Path("Achivements.dat")));
+
+    Write("GamePlayData.dat", "<item>" + std::string(kMaxSaveBytes, ' ') + "</item>");
+    EXPECT_EQ(LoadSaveDocument(Path("GamePlayData.dat")), std::nullopt);
+    EXPECT_TRUE(FileExists(Path("GamePlayData.dat.corrupt")));
+
+    // Unknown content is kept, and a load then save then load gives the same bytes.
+    Write("StoreData.dat",
+          R"(<item><City1 x="1">mixed <b>text</b> tail<!-- note --><![CDATA[<raw>]]></City1>)"
+          "\n\n  <Other>\n  spaced\n  </Other></item>");
+    ASSERT_TRUE(
+        ReplaceElement(Path("StoreData.dat"), "City2", [](pugi::xml_node n) { n.append_child("I"); }));
+    const std::string once = Read("StoreData.dat");
+    ASSERT_TRUE(
+        ReplaceElement(Path("StoreData.dat"), "City2", [](pugi::xml_node n) { n.append_child("I"); }));
+    EXPECT_EQ(Read("StoreData.dat"), once);
+}
+
 TEST_F(SaveDocTest, ElementReplaceEmptiesAndMovesTheElementToTheEnd) {
     const std::string path = Path("StoreData.dat");
     auto fill = [](const char* value) {
