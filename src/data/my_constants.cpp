@@ -2,6 +2,7 @@
 
 #include "data/settings_keys.h"
 #include "platform/store/savefolder.h"
+#include "platform/store/settings.h"
 
 TM_REGISTER(MyConstants)
 TM_REGISTER(MyUtils)
@@ -23,4 +24,13 @@ void MyConstants::ResetStatics() {
 
 std::string Keys::CityKey(const std::string& suffix) {
     return MyConstants::CurrentWorld + suffix;
+}
+
+bool Keys::WriteFirstRunDefaults() {
+    if (engine::Settings::GetInt(FirstTimeGameStart) != 0) return false;
+    engine::Settings::SetString(Language, "localizedText_en");
+    engine::Settings::SetFloat(Sound, 1.0f);
+    engine::Settings::SetFloat(Music, 1.0f);
+    engine::Settings::SetInt(FirstTimeGameStart, 1);
+    return true;
 }

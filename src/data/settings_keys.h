@@ -41,6 +41,11 @@ inline constexpr const char* LastReward = "LastReward";
 inline constexpr const char* DebugTime = "DebugTime";
 inline constexpr const char* MY_REWARD_KEY = "MY_REWARD_KEY";
 
+// The main menu's first-run values: "Language" English, "Sound" and "Music" full and "FirstTimeGameStart"
+// 1, written while "FirstTimeGameStart" is 0 (a fresh install, or after a progress reset). True when it
+// wrote them.
+bool WriteFirstRunDefaults();
+
 // Keys of the current city: CurrentWorld followed by a suffix ("City1BurnProof", "City2Count2", ...).
 std::string CityKey(const std::string& suffix);
 inline std::string SpecialCustomerKey(int id) {

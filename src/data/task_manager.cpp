@@ -347,6 +347,7 @@ void _TimerTaskController::Describe(TypeBuilder<_TimerTaskController>& t) {
         .field("totaltaskTime", &_TimerTaskController::totaltaskTime)
         .field("starttimer", &_TimerTaskController::starttimer)
         .field("t", &_TimerTaskController::t)
+        .field("_gameManager", &_TimerTaskController::_gameManager)
         .method("StartTimerTask", &_TimerTaskController::StartTimerTask);
 }
 
@@ -359,11 +360,17 @@ void _TimerTaskController::StartTimerTask() {
     }
     for (const std::string& id : TaskIds) {
         if (_TaskManager::Count(id)) {
-            // The level counts the finished task: _GameManager.UpdateTaskCount() of the level's game manager.
+            if (auto* level = dynamic_cast<LevelTaskListener*>(_gameManager.get())) level->UpdateTaskCount();
             CloseWindow();
             return;
         }
     }
+}
+
+void _TimerTaskController::Start() {
+    if (_gameManager) return;
+    if (auto* level = dynamic_cast<Behaviour*>(engine::FindObjectOfType<LevelTaskListener>()))
+        _gameManager = level;
 }
 
 void _TimerTaskController::Update() {

@@ -119,16 +119,26 @@ class _TaskManager : public Behaviour {
     std::string loadedWorld_;
 };
 
+// What the level's manager does when a task of the level completes; the level manager implements it (the
+// task list sits below the kitchen and cannot name it).
+class LevelTaskListener {
+  public:
+    virtual ~LevelTaskListener() = default;
+    virtual void UpdateTaskCount() = 0;
+};
+
 // Tasks to finish within a time window during a level, started by the first serving.
 class _TimerTaskController : public Behaviour {
     TM_OBJECT(_TimerTaskController, Behaviour)
     std::vector<std::string> TaskIds;
     float totaltaskTime = 10;
     bool starttimer = false;
-    float t = 0;  // part of the window used, 0 to 1
+    float t = 0;                  // part of the window used, 0 to 1
+    Ref<Behaviour> _gameManager;  // the level's manager (a LevelTaskListener), found when its scene starts
 
     // At each serving.
     void StartTimerTask();
+    void Start() override;
     void Update() override;
 
     static void Describe(TypeBuilder<_TimerTaskController>& t);

@@ -5,8 +5,10 @@
 
 #include "data/data_controller.h"
 #include "data/my_constants.h"
+#include "data/settings_keys.h"
 #include "data/task_manager.h"
 #include "platform/store/content_text.h"
+#include "shell/sound_controller.h"
 
 namespace {
 struct City {
@@ -103,6 +105,12 @@ bool StartLevelForDevelopment(const std::string& city, int level) {
     // levels before it were won (in memory only), so its stations match its orders.
     MyConstants::currentWorldLEevelCount = std::max(OpenLevelCount(city), level);
     MyConstants::message = "Play";
+    // What the main menu does before any level of the road: first-run values, then the stored volumes.
+    Keys::WriteFirstRunDefaults();
+    if (SoundController* sound = SoundController::_SoundController.get()) {
+        sound->setSoundsVolume(Settings::GetFloat(Keys::Sound));
+        sound->setMusicvolume(Settings::GetFloat(Keys::Music));
+    }
     // The city's task list, as the store scene leaves it listed for the level.
     if (_TaskManager* tasks = _TaskManager::_taskManager.get()) tasks->LoadDetails();
     SceneManager::LoadScene(scene);

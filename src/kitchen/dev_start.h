@@ -6,7 +6,9 @@
 // development start creates them itself. False with `error` naming the file when it does not read.
 bool CreatePersistentObjects(std::string& error);
 // City "City1".."City4" and a 1-based level; false (with a log line) for an unknown city or level.
-// The open-level count is the saved one, or N when that is lower. Loads the scene at the end of the frame.
+// The open-level count is the saved one, or N when that is lower. Writes the main menu's first-run values
+// when they are absent and applies the stored volumes, so the level sounds as it does on the road. Loads the
+// scene at the end of the frame.
 bool StartLevelForDevelopment(const std::string& city, int level);
 // The level's target from content/levels/CITY.json (the table the store's level list reads); 0 with a log
 // line when the file or the level is missing.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "data/task_manager.h"
 #include "kitchen/kitchen_behaviour.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
@@ -20,7 +21,7 @@ class customerOrderArray;
 class AchivementTimerTaskController;
 struct LevelDetail;
 
-class _GameManager : public KitchenBehaviour {
+class _GameManager : public KitchenBehaviour, public LevelTaskListener {
     TM_OBJECT(_GameManager, KitchenBehaviour)
     _GameManager() : KitchenBehaviour(nullptr, &tutorial) {}
 
@@ -121,7 +122,7 @@ class _GameManager : public KitchenBehaviour {
     virtual void OnWinExtraWork();
     virtual void UpdateCupcake();
     virtual int GetCupcakeCount();
-    virtual void UpdateTaskCount();
+    void UpdateTaskCount() override;
     virtual void NextButtonClick();
 
     // ---- level manager core ----

@@ -137,7 +137,7 @@ void _GamePlayTutorial::Checking() {
 
 void _GamePlayTutorial::UpdateCount() {
     if (!_IsTutorialPhaseActive) return;
-    KitchenBehaviour::PlaySound(&SoundController::PlayButtonTap1Sound);
+    KitchenBehaviour::PlaySound(&SoundController::PlayButtonTap2Sound);
     ::Tutorials* seq = Sequence(CurrentTutorialId, "UpdateCount");
     if (seq && !seq->UpdateCount(currentPref)) return;
     _IsTutorialPhaseActive = false;

@@ -261,13 +261,24 @@ TEST_F(TasksTest, PopupButtonsFollowThePauseFlag) {
     EXPECT_EQ(Row("Task3")->coins->text, "10");
 }
 
+// The level manager as the timed window sees it.
+class LevelCounting : public Behaviour, public LevelTaskListener {
+    TM_OBJECT(LevelCounting, Behaviour)
+    int finished = 0;
+    void UpdateTaskCount() override { ++finished; }
+};
+TM_REGISTER(LevelCounting)
+
 TEST_F(TasksTest, TimedWindow) {
     StandardList();
     GameObject* level = Stage("Level");
+    auto* counting = level->AddComponent<LevelCounting>();
     auto* timed = level->AddComponent<_TimerTaskController>();
     timed->TaskIds = {"Task1"};
     timed->totaltaskTime = 10;
     level->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(timed->_gameManager.get(), counting) << "found when its scene starts";
 
     // Servings at 0, 2 and 4 s complete a total of 3 within the window.
     timed->StartTimerTask();
@@ -277,6 +288,7 @@ TEST_F(TasksTest, TimedWindow) {
     Seconds(2);
     timed->StartTimerTask();
     EXPECT_TRUE(manager->CheckStatus("Task1"));
+    EXPECT_EQ(counting->finished, 1) << "the level counts the finished task";
     EXPECT_FALSE(timed->starttimer);
     EXPECT_EQ(timed->t, 0);
 }

@@ -37,7 +37,7 @@ class LevelSceneTest : public progresstest::ProgressTest {
         std::string error;
         ASSERT_TRUE(CreatePersistentObjects(error)) << error;
         ASSERT_TRUE(StartLevelForDevelopment("City1", level));
-        Run("frames 1");
+        Run("frames 2");  // the scene loads at the end of the first, and starts in the second
     }
 
     // One script command; a failure fails the test and names the command.

@@ -1,0 +1,147 @@
+// The burger level scene as the content builds it: what a player sees and what counts while playing.
+#include "data/achivement_controller.h"
+#include "data/my_constants.h"
+#include "data/task_manager.h"
+#include "kitchen/burger_game_manager.h"
+#include "kitchen/order_manager.h"
+#include "level_scene_fixture.h"
+#include "platform/anim/particles.h"
+#include "shell/sound_controller.h"
+#include "shell/ui_controller.h"
+
+namespace levelscene {
+namespace {
+
+class LevelContentTest : public LevelSceneTest {
+  protected:
+    static BurgerGameManager* Manager() { return Find<BurgerGameManager>("GameManager"); }
+};
+
+TEST_F(LevelContentTest, TheColaMachineStaysOnItsTrayAndPunchesOnATap) {
+    Open(4);
+    GameObject* machine = Find("Kitchen/ColaRow/Machine");
+    ASSERT_NE(machine, nullptr);
+    ASSERT_TRUE(machine->activeInHierarchy()) << "cola is in the kitchen from level 4";
+    const Vector3 rest = machine->transform()->localPosition;
+    const Vector3 scale = machine->transform()->localScale;
+    Wait(2);
+    EXPECT_EQ(machine->transform()->localPosition, rest) << "nothing moves it by itself";
+    Run("tap Kitchen/ColaRow/Machine");
+    Wait(0.1);
+    EXPECT_NE(machine->transform()->localScale, scale) << "a tap punches it";
+    Wait(1);
+    EXPECT_EQ(machine->transform()->localPosition, rest);
+    EXPECT_EQ(machine->transform()->localScale, scale);
+}
+
+TEST_F(LevelContentTest, TheBinPenaltyShowsAboveTheBinThenHides) {
+    Open(1);
+    BurgerGameManager* gm = Manager();
+    ASSERT_TRUE(gm && gm->bintext);
+    GameObject* text = gm->bintext->gameObject();
+    EXPECT_FALSE(text->activeInHierarchy());
+    gm->SetTotalCoin(20);
+    gm->bindetuction(7);
+    Wait(0.5);
+    EXPECT_TRUE(text->activeInHierarchy()) << "the player sees the penalty";
+    EXPECT_EQ(gm->bintext->text, "-7");
+    EXPECT_GT(text->transform()->position().y, gm->dustbin->transform()->position().y + 1.2f) << "it rises";
+    Wait(0.7);
+    EXPECT_FALSE(text->activeInHierarchy());
+}
+
+TEST_F(LevelContentTest, EveryStarMarkSparklesWhenItLights) {
+    Open(1);
+    BurgerGameManager* gm = Manager();
+    ASSERT_NE(gm, nullptr);
+    gm->playcoinbarAnim(MyConstants::TargetCoins * 2);
+    Wait(0.8);
+    for (const Ref<GameObject>& star : {gm->star1, gm->star2, gm->star3}) {
+        ASSERT_TRUE(star);
+        SCOPED_TRACE(star->path());
+        Transform* mark = star->transform()->parent();
+        auto* sparkle = mark->GetChild(0)->gameObject()->GetComponent<engine::ParticleSystem>();
+        ASSERT_NE(sparkle, nullptr) << "the mark's first child is its sparkle";
+        EXPECT_TRUE(sparkle->isPlaying());
+    }
+}
+
+TEST_F(LevelContentTest, TheLevelHasTheWholeInterfaceController) {
+    Open(1);
+    UIcontroller* ui = UIcontroller::_uiController.get();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(ui->hintBox && ui->hintText && ui->outOfCoins && ui->nocoin && ui->nogem && ui->noboth);
+    EXPECT_TRUE(ui->coinDeduction && ui->GemDeduction && ui->coin && ui->xp);
+    // Its glow marks sit on the level's own buttons.
+    ASSERT_TRUE(ui->taskRays && ui->achivementRAys);
+    EXPECT_EQ(ui->taskRays->transform()->parent(), Find("Canvas/TopBar")->transform());
+    EXPECT_EQ(ui->achivementRAys->transform()->parent(), Find("Canvas/WonPopup/Panel")->transform());
+    EXPECT_TRUE(ui->notClaimedTask) << "the tasks-to-claim counter";
+
+    Run("tap Canvas/TopBar/TasksButton");
+    EXPECT_FALSE(_TaskManager::_taskManager->TaskPopup->activeSelf()) << "not during the tutorial";
+    ui->OnClickHint("hint");
+    EXPECT_TRUE(ui->hintBox->activeInHierarchy());
+    ui->NoMoney_Popup(1000000, 0);
+    EXPECT_TRUE(ui->outOfCoins->activeInHierarchy());
+    Manager()->bindetuction(1);
+    EXPECT_TRUE(ui->coinDeduction->isPlaying());
+}
+
+// Every plate of the kitchen counts the serving task and opens the timed window; the level counts the fast
+// chef.
+TEST_F(LevelContentTest, PlatesCountServingsAndTheLevelCountsTheFastChef) {
+    Open(4);
+    auto plates = engine::FindObjectsOfType<OrderManager>(true);
+    ASSERT_GE(plates.size(), 10u);
+    for (OrderManager* plate : plates) {
+        SCOPED_TRACE(plate->path());
+        EXPECT_EQ(plate->TaskId, std::vector<std::string>{"Task6"});
+        EXPECT_TRUE(plate->hasTimeServingTask);
+        ASSERT_TRUE(plate->TimerManager);
+        EXPECT_EQ(plate->TimerManager->TaskIds, std::vector<std::string>{"Task7"});
+    }
+    Wait(0.1);
+    EXPECT_EQ(plates[0]->TimerManager->_gameManager.get(), Manager()) << "the window tells this level";
+    ASSERT_TRUE(Manager()->CustomerFastServingTimer);
+    EXPECT_EQ(Manager()->CustomerFastServingTimer->TaskIds, std::vector<int>{3});
+}
+
+// A level opened directly sounds as it does after the main menu: the menu's first-run values are written
+// when absent, the volumes applied, and a tutorial step answers with the standard button tap.
+TEST_F(LevelContentTest, ADevelopmentStartSoundsAsTheRoadDoes) {
+    Open(1);
+    EXPECT_EQ(Settings::GetFloat("Sound"), 1.0f);
+    EXPECT_EQ(Settings::GetFloat("Music"), 1.0f);
+    EXPECT_EQ(Settings::GetString("Language"), "localizedText_en");
+    EXPECT_EQ(Settings::GetInt("FirstTimeGameStart"), 1);
+    SoundController* sound = SoundController::_SoundController.get();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->_BtnButtonTap2->volume(), 1.0f);
+    EXPECT_EQ(sound->_GpMusic->volume(), 1.0f);
+    EXPECT_TRUE(sound->_GpMusic->isPlaying());
+
+    Wait(12);
+    ASSERT_EQ(Tutorial()->currentPref, "BurgerTutorial");
+    sound->_BtnButtonTap1->Stop();
+    sound->_BtnButtonTap2->Stop();
+    Run("tap Kitchen/BurgerStations/BunRow/Dispenser");
+    for (int i = 0; i < 30 && Tutorial()->GetCurrentSequenceCount() == 0; ++i) Run("frames 1");
+    ASSERT_EQ(Tutorial()->GetCurrentSequenceCount(), 1);
+    EXPECT_TRUE(sound->_BtnButtonTap2->isPlaying());
+    EXPECT_FALSE(sound->_BtnButtonTap1->isPlaying());
+}
+
+TEST_F(LevelContentTest, ADevelopmentStartKeepsTheVolumesThePlayerChose) {
+    Settings::SetInt("FirstTimeGameStart", 1);
+    Settings::SetFloat("Sound", 0.25f);
+    Settings::SetFloat("Music", 0);
+    Open(1);
+    EXPECT_EQ(Settings::GetFloat("Sound"), 0.25f);
+    EXPECT_EQ(Settings::GetFloat("Music"), 0.0f);
+    EXPECT_EQ(SoundController::_SoundController->_BtnButtonTap2->volume(), 0.25f);
+    EXPECT_EQ(SoundController::_SoundController->_GpMusic->volume(), 0.0f);
+}
+
+}  // namespace
+}  // namespace levelscene
