@@ -111,7 +111,8 @@ void Timer::Update() {
 void rewardVideoTimer::Describe(TypeBuilder<rewardVideoTimer>& t) {
     t.field("FreeGem", &rewardVideoTimer::FreeGem)
         .field("hasText", &rewardVideoTimer::hasText)
-        .field("timer", &rewardVideoTimer::timer);
+        .field("timer", &rewardVideoTimer::timer)
+        .setsText();
 }
 
 void rewardVideoTimer::SetGiftInteractable(bool on) {

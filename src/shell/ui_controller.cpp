@@ -16,6 +16,7 @@ TM_REGISTER(UIcontroller)
 
 void UIcontroller::Describe(TypeBuilder<UIcontroller>& t) {
     t.field("hintText", &UIcontroller::hintText)
+        .setsText()
         .field("hintBox", &UIcontroller::hintBox)
         .field("achivementRAys", &UIcontroller::achivementRAys)
         .field("taskRays", &UIcontroller::taskRays)

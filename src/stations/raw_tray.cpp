@@ -211,6 +211,7 @@ void _CuttingBoard::Describe(TypeBuilder<_CuttingBoard>& t) {
     t.field("TapCount", &_CuttingBoard::TapCount)
         .field("RefIng", &_CuttingBoard::RefIng)
         .field("counter", &_CuttingBoard::counter)
+        .setsText()
         .field("Counter", &_CuttingBoard::Counter)
         .field("hasSprites", &_CuttingBoard::hasSprites)
         .field("stages", &_CuttingBoard::stages)

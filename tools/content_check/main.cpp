@@ -1,11 +1,14 @@
 // Loads every scene and template under a content folder and reports every unknown type, field,
-// reference, method or missing file, naming the file, the object path and the field.
+// reference, method or missing file, and every text a player would read that is neither localized,
+// set by code nor free of words, or whose key a language file lacks (text_rules.h), naming the file,
+// the object path and the field.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/platform_setup.h"
+#include "content_check/text_rules.h"
 #include "platform/base/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
@@ -27,11 +30,13 @@ int main(int argc, char** argv) {
 #ifdef TM_GENERATED_DIR
     Content::generatedDir = TM_GENERATED_DIR;  // sounds are made by the build
 #endif
+    const std::vector<content_check::LanguageTable> languages =
+        content_check::LoadLanguages(content, problems);
     int files = 0;
     for (const std::string& name : Templates::Names()) {
         ++files;
         try {
-            Templates::Get(name);
+            content_check::CheckTexts(Content::PrefabPath(name), {Templates::Get(name)}, languages, problems);
         } catch (const ContentError& e) {
             problems.insert(problems.end(), e.lines.begin(), e.lines.end());
         }
@@ -44,7 +49,9 @@ int main(int argc, char** argv) {
         ++files;
         try {
             // Built, never woken: a check must not run game code.
-            for (GameObject* r : BuildFile(s.string(), 99)) World::Get().DestroyImmediate(r);
+            const std::vector<GameObject*> roots = BuildFile(s.string(), 99);
+            content_check::CheckTexts(s.string(), roots, languages, problems);
+            for (GameObject* r : roots) World::Get().DestroyImmediate(r);
         } catch (const ContentError& e) {
             problems.insert(problems.end(), e.lines.begin(), e.lines.end());
         }

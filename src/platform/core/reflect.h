@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -62,6 +63,10 @@ struct FieldInfo {
     std::function<void(void*, const Json&, LoadContext&)> load;
     std::function<void(void*, const void*, CloneContext&)> copy;
     std::function<std::string(const void*)> text;
+    // The objects a reference field (or list of them) points to; null for other fields.
+    std::function<void(const void*, std::vector<const Object*>&)> targets;
+    // The component writes the text it references from code (see TypeBuilder::setsText).
+    bool setsText = false;
 };
 
 struct MethodInfo {
@@ -211,6 +216,13 @@ struct FieldCodec<std::vector<E>> {
         d.resize(s.size());
         for (size_t i = 0; i < s.size(); ++i) FieldCodec<E>::Copy(d[i], s[i], c);
     }
+    static void Targets(const std::vector<E>& v, std::vector<const Object*>& out) requires
+        requires(const E& e) {
+        FieldCodec<E>::Targets(e, out);
+    }
+    {
+        for (const E& e : v) FieldCodec<E>::Targets(e, out);
+    }
     static std::string Text(const std::vector<E>& v) {
         std::string r = "[";
         for (size_t i = 0; i < v.size(); ++i) r += (i ? ", " : "") + FieldCodec<E>::Text(v[i]);
@@ -252,6 +264,9 @@ struct FieldCodec<Ref<T>> {
         d.setFieldName(s.fieldName());
     }
     static std::string Text(const Ref<T>& r) { return detail::RefText(r.get()); }
+    static void Targets(const Ref<T>& r, std::vector<const Object*>& out) {
+        if (const T* p = r.get()) out.push_back(p);
+    }
 };
 
 // ---- Method argument conversion ----
@@ -317,7 +332,22 @@ class TypeBuilder {
             FieldCodec<F>::Copy(static_cast<C*>(d)->*member, static_cast<const C*>(s)->*member, c);
         };
         f.text = [member](const void* p) { return FieldCodec<F>::Text(static_cast<const C*>(p)->*member); };
+        if constexpr (requires(const F& v, std::vector<const Object*>& out) {
+                          FieldCodec<F>::Targets(v, out);
+                      })
+            f.targets = [member](const void* p, std::vector<const Object*>& out) {
+                FieldCodec<F>::Targets(static_cast<const C*>(p)->*member, out);
+            };
         t_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Marks the reference field just described as one whose text the component writes from code, so the
+    // content checker accepts the texts it points to as set by code. Only reference fields qualify.
+    TypeBuilder& setsText() {
+        if (t_.fields.empty() || !t_.fields.back().targets)
+            throw std::logic_error(t_.name + ": setsText() must follow a reference field");
+        t_.fields.back().setsText = true;
         return *this;
     }
 

@@ -409,6 +409,7 @@ void InputField::Describe(TypeBuilder<InputField>& t) {
     t.field("text", &InputField::text)
         .field("characterLimit", &InputField::characterLimit)
         .field("textComponent", &InputField::textComponent)
+        .setsText()
         .field("placeholder", &InputField::placeholder)
         .field("onValueChanged", &InputField::onValueChanged)
         .field("onEndEdit", &InputField::onEndEdit);
@@ -537,6 +538,7 @@ void Dropdown::OnPointerClick(PointerEventData&) {
 void Dropdown::Describe(TypeBuilder<Dropdown>& t) {
     t.field("options", &Dropdown::options)
         .field("captionText", &Dropdown::captionText)
+        .setsText()
         .property<int>(
             "value", [](const Dropdown& d) { return d.value(); },
             [](Dropdown& d, int v) {

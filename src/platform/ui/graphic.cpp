@@ -203,7 +203,8 @@ void Text::Describe(TypeBuilder<Text>& t) {
         .field("font", &Text::font)
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
-        .field("horizontalOverflow", &Text::horizontalOverflow);
+        .field("horizontalOverflow", &Text::horizontalOverflow)
+        .field("setByCode", &Text::setByCode);
 }
 
 TM_REGISTER(Graphic)

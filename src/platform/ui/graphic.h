@@ -89,6 +89,9 @@ class Text : public Graphic {
     int fontSize = 14;  // canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    // Scene data's note that code writes this text (through a component field described with
+    // setsText()), so a literal `text` is only a preview; the content checker holds it to that.
+    bool setByCode = false;
 
     void SetFont(FontKind kind) { font = kind; }
     // The text's rasterizing style at a given pixel scale (fontSize × scale pixels).
