@@ -78,16 +78,17 @@ void SetUpLogicOnly() {
 }
 
 // What `tallowmere --headless --level City1:N` does: the persistent objects, then the level scene.
-// `openLevels` makes every station of that many open levels available; `drawing` keeps the null
-// backend's drawing passes, as the program's headless mode runs them.
+// `openLevels` makes every station of that many open levels available; `drawing` keeps the drawing
+// passes as the program's headless mode runs them (visibility only, over the null backend).
 _GameManager* StartLevel(const SaveDir& save, int level, int openLevels, bool drawing) {
     Random::InitState(1);
     SaveFolder::Resolve(save.dir.string());
     Settings::Open(save.dir.string());
     WallClock::SetFixed(WallClock::Now());
-    if (drawing)
+    if (drawing) {
         app::SetUpHeadlessPlatform(TM_SOURCE_CONTENT);
-    else
+        Graphics::paint = false;  // as the headless program runs: nothing is looked at
+    } else
         SetUpLogicOnly();
 #ifdef TM_GENERATED_DIR
     Content::generatedDir = TM_GENERATED_DIR;

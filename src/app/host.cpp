@@ -86,8 +86,8 @@ bool Host::SetUp(std::string& error) {
         backend = std::move(sdl);
     }
     Graphics::Init(std::move(backend), Content::dir);
-    // Headless with nothing to look at: interface passes only paint, so they are skipped.
-    Graphics::paintInterface = !(opt_.headless && opt_.screenshot.empty());
+    // Headless with nothing to look at: drawing does only what the game reads (visibility).
+    Graphics::paint = !(opt_.headless && opt_.screenshot.empty());
     InstallPlatform(opt_.headless);
     IntSize s = Graphics::backend().ScreenSize();
     Screen::width = s.width;

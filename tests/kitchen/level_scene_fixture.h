@@ -21,13 +21,13 @@ class LevelSceneTest : public progresstest::ProgressTest {
     void SetUp() override {
         ProgressTest::SetUp();
         engine::Content::generatedDir = TM_GENERATED_DIR;  // the real content's sounds
-        engine::Graphics::paintInterface = false;          // as the headless program runs
+        engine::Graphics::paint = false;                   // as the headless program runs
         runner = std::make_unique<app::ScriptRunner>(
             app::MakeEngineScriptEnv(kDt, [] { engine::World::Get().Step(kDt); }));
     }
 
     void TearDown() override {
-        engine::Graphics::paintInterface = true;
+        engine::Graphics::paint = true;
         ProgressTest::TearDown();
     }
 

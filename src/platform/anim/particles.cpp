@@ -89,7 +89,7 @@ bool SpaceOf(const ParticleSystem& ps, ParticleSpace& out) {
         const Transform* t = self;
         Affine below;
         while (t && !dynamic_cast<const RectTransform*>(t)) {
-            below = Affine::TRS(t->localPosition, t->localEulerAngles, t->localScale) * below;
+            below = t->localMatrix() * below;
             t = t->parent();
         }
         const auto* rect = dynamic_cast<const RectTransform*>(t);

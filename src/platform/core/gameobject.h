@@ -57,6 +57,10 @@ class Transform : public Component {
     Transform* root() const;
     bool IsChildOf(const Transform* t) const;
 
+    // localPosition, localEulerAngles and localScale as a matrix. The fields are written directly (game
+    // code, tweens, animators), so it is cached against the values it was built from rather than kept by
+    // setters: an unchanged transform costs a compare, not a sine and a cosine.
+    const Affine& localMatrix() const;
     Affine localToWorld() const;
     Affine worldToLocal() const { return localToWorld().Inverse(); }
     Vector3 position() const { return localToWorld().t; }
@@ -76,6 +80,12 @@ class Transform : public Component {
     friend class World;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    struct LocalCache {
+        Vector3 position, euler, scale;
+        Affine matrix;
+        bool valid = false;
+    };
+    mutable LocalCache local_;
 };
 
 // A component with callbacks. Everything that reacts to the frame, to touches or to
@@ -142,6 +152,7 @@ namespace detail {
 // up the bases, no string compares); interfaces and undescribed subclasses fall back to dynamic_cast.
 template <class T>
 T* ComponentAs(Component* c) {
+    if (!c) return nullptr;
     if constexpr (requires { typename T::Self; } && std::is_base_of_v<Component, T>) {
         if constexpr (!std::is_same_v<typename T::Self, T>)
             return dynamic_cast<T*>(c);
@@ -152,6 +163,10 @@ T* ComponentAs(Component* c) {
     } else {
         return dynamic_cast<T*>(c);
     }
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
 }
 }  // namespace detail
 

@@ -1,5 +1,6 @@
 // The transform tree: parent, ordered children, local values and the maps to and from world space.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/gameobject.h"
 #include "platform/core/world.h"
@@ -74,9 +75,23 @@ bool Transform::IsChildOf(const Transform* t) const {
     return false;
 }
 
+const Affine& Transform::localMatrix() const {
+    // Compared bit for bit, so the cached matrix is exactly the one TRS would build now.
+    const bool same = local_.valid && std::memcmp(&local_.position, &localPosition, sizeof(Vector3)) == 0 &&
+                      std::memcmp(&local_.euler, &localEulerAngles, sizeof(Vector3)) == 0 &&
+                      std::memcmp(&local_.scale, &localScale, sizeof(Vector3)) == 0;
+    if (!same) {
+        local_.position = localPosition;
+        local_.euler = localEulerAngles;
+        local_.scale = localScale;
+        local_.matrix = Affine::TRS(localPosition, localEulerAngles, localScale);
+        local_.valid = true;
+    }
+    return local_.matrix;
+}
+
 Affine Transform::localToWorld() const {
-    Affine local = Affine::TRS(localPosition, localEulerAngles, localScale);
-    return parent_ ? parent_->localToWorld() * local : local;
+    return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
 }
 
 void Transform::SetPosition(Vector3 p) {

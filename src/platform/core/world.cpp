@@ -68,7 +68,7 @@ std::vector<GameObject*> World::Roots(int sceneId) const {
 }
 
 void World::RegisterComponent(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = detail::ComponentAs<Behaviour>(c);
     GameObject* go = c->gameObject();
     if (!b) return;
     if (b->wantsUpdate_) {  // the update list holds only behaviours that take part in it
@@ -91,7 +91,7 @@ void World::Activate(GameObject* root) {
         stack.pop_back();
         g->registered_ = true;
         for (auto& c : g->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->wantsUpdate_) {
+            if (auto* b = detail::ComponentAs<Behaviour>(c.get()); b && b->wantsUpdate_) {
                 b->updateSlot_ = behaviours_.size();
                 behaviours_.push_back(b);
             }
@@ -123,7 +123,7 @@ void World::OnActiveChanged(GameObject* go) {
         if (!life->alive) continue;
         if (g->activeInHierarchy_) {
             for (size_t i = 0; life->alive && i < g->components_.size(); ++i) {
-                auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+                auto* b = detail::ComponentAs<Behaviour>(g->components_[i].get());
                 if (!b || !g->activeInHierarchy_) continue;
                 auto blife = b->life();
                 if (!b->awoken_) {
@@ -134,7 +134,7 @@ void World::OnActiveChanged(GameObject* go) {
             }
         } else {
             for (size_t i = 0; life->alive && i < g->components_.size(); ++i) {
-                auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+                auto* b = detail::ComponentAs<Behaviour>(g->components_[i].get());
                 if (!b) continue;
                 DisableBehaviour(b);
                 scheduler_.StopRoutines(b, nullptr);
@@ -212,7 +212,7 @@ void World::DestroyComponentNow(Component* c) {
         LogError(go->path() + ": a Transform cannot be destroyed on its own");
         return;
     }
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = detail::ComponentAs<Behaviour>(c)) {
         auto life = b->life();
         DisableBehaviour(b);
         if (life->alive && b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
@@ -242,15 +242,15 @@ void World::DestroyObjectNow(GameObject* root) {
     auto rootLife = root->life();
     for (GameObject* g : all)
         for (size_t i = 0; i < g->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get())) DisableBehaviour(b);
+            if (auto* b = detail::ComponentAs<Behaviour>(g->components_[i].get())) DisableBehaviour(b);
     for (GameObject* g : all)
         for (size_t i = 0; i < g->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get()); b && b->awoken_)
+            if (auto* b = detail::ComponentAs<Behaviour>(g->components_[i].get()); b && b->awoken_)
                 Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
     if (!rootLife->alive) return;  // destroyed from its own OnDestroy
     for (GameObject* g : all) {
         for (auto& c : g->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = detail::ComponentAs<Behaviour>(c.get())) {
                 scheduler_.Forget(b);
                 if (b->updateSlot_ < behaviours_.size() && behaviours_[b->updateSlot_] == b)
                     behaviours_[b->updateSlot_] = nullptr;
@@ -280,7 +280,7 @@ std::vector<std::pair<std::shared_ptr<LifeToken>, Behaviour*>> LiveBehaviours(
     for (auto& o : objects) {
         if (!o || o->isTemplate() || !o->activeInHierarchy()) continue;
         for (auto& c : o->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled())
+            if (auto* b = detail::ComponentAs<Behaviour>(c.get()); b && b->enabled())
                 list.emplace_back(b->life(), b);
     }
     return list;

@@ -1,6 +1,7 @@
 #include "platform/input/camera.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -62,9 +63,14 @@ float Camera::aspect() const {
     return static_cast<float>(std::max(Screen::width, 1)) / static_cast<float>(std::max(Screen::height, 1));
 }
 
-Camera::Basis Camera::basis() const {
-    Affine a = transform()->localToWorld();
-    return {a.t, Column(a, 0, {1, 0, 0}), Column(a, 1, {0, 1, 0}), Column(a, 2, {0, 0, 1})};
+const Camera::Basis& Camera::basis() const {
+    const Affine a = transform()->localToWorld();
+    if (!basisValid_ || std::memcmp(&a, &basisFrom_, sizeof(Affine)) != 0) {
+        basis_ = {a.t, Column(a, 0, {1, 0, 0}), Column(a, 1, {0, 1, 0}), Column(a, 2, {0, 0, 1})};
+        basisFrom_ = a;
+        basisValid_ = true;
+    }
+    return basis_;
 }
 
 Vector3 Camera::forward() const {
@@ -76,13 +82,13 @@ float Camera::halfHeightAt(float d) const {
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
-    Basis b = basis();
+    const Basis& b = basis();
     float hh = halfHeightAt(v.z), hw = hh * aspect();
     return b.position + b.right * ((v.x - 0.5f) * 2 * hw) + b.up * ((v.y - 0.5f) * 2 * hh) + b.forward * v.z;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 w) const {
-    Basis b = basis();
+    const Basis& b = basis();
     Vector3 d = w - b.position;
     float z = Dot(d, b.forward);
     float hh = halfHeightAt(z), hw = hh * aspect();

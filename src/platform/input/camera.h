@@ -55,7 +55,11 @@ class Camera : public Behaviour {
     struct Basis {
         Vector3 position, right, up, forward;
     };
-    Basis basis() const;
+    // The camera's axes, kept until its world matrix changes: every point mapped costs no square roots.
+    const Basis& basis() const;
+    mutable Affine basisFrom_;
+    mutable Basis basis_;
+    mutable bool basisValid_ = false;
     // Half the view's height at `depth` in front of the camera.
     float halfHeightAt(float depth) const;
 };

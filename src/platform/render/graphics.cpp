@@ -150,7 +150,7 @@ void Graphics::Install() {
         RenderBackend& b = backend();
         b.BeginFrame(clearColor);
         for (size_t i = 0; i < S().passes.size(); ++i) {
-            if (!paintInterface && S().passes[i].first >= 2) break;  // sorted: the rest only paint
+            if (!paint && S().passes[i].first > 0) break;  // sorted: the rest only paint
             World::Guard(nullptr, "drawing", S().passes[i].second);
         }
     });

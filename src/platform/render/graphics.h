@@ -52,9 +52,11 @@ class Graphics {
 
     static constexpr float kPixelsPerUnit = 100.f;
     static Color clearColor;
-    // False: only the world passes run (they decide visibility); interface and overlay passes, which
-    // only paint, are skipped. The headless program sets it when nothing will ever be looked at.
-    static inline bool paintInterface = true;
+    // False when nothing will ever be looked at (the headless program): a frame does only the drawing
+    // work whose results the game reads. The world pass works out visibility (OnBecameVisible) but
+    // sorts and draws nothing; the passes after it (world-space and overlay canvases, overlays) only
+    // paint and are skipped.
+    static inline bool paint = true;
 
     // Drawing passes of a frame, run in Phase::Draw by `order` (lower first): world cameras use 0,
     // interface canvases 100 + their sorting order, overlays (toast, ad panels) 10000+.

@@ -177,7 +177,7 @@ void CallBecameVisible(GameObject* go) {
     // Snapshot first: a callback may add or remove components.
     std::vector<Ref<Behaviour>> targets;
     for (const auto& c : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.emplace_back(b);
+        if (auto* b = detail::ComponentAs<Behaviour>(c.get())) targets.emplace_back(b);
     for (const Ref<Behaviour>& ref : targets) {
         Behaviour* b = ref.get();
         if (!b || !b->isActiveAndEnabled()) continue;
@@ -278,7 +278,8 @@ void WorldRenderer::DrawPass() {
     RenderBackend& backend = Graphics::backend();
     const IntSize screen = backend.ScreenSize();
     const WorldView view(*cam, screen);
-    if (cam->backgroundColor.a > 0)
+    const bool paint = Graphics::paint;
+    if (paint && cam->backgroundColor.a > 0)
         backend.FillRect({0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)},
                          cam->backgroundColor);
 
@@ -301,7 +302,7 @@ void WorldRenderer::DrawPass() {
                              (cam->orthographic || depth > cam->nearClipPlane);
         if (visible && !r->visible_) s.entered.emplace_back(r);
         r->visible_ = visible;
-        if (!visible) continue;
+        if (!visible || !paint) continue;
         s.keys.push_back({r->sortingLayerIndex(), r->sortingOrder, depth,
                           static_cast<std::uint32_t>(s.items.size()), r->enabledSeq_});
         s.items.push_back(it);

@@ -45,7 +45,8 @@ class WorldRenderer {
     // behaviours, after the pass has drawn. A sprite with alpha 0 counts as visible but costs no draw.
     // Drawing for real, SVG sprites are rasterized once at the screen's density (72 px a unit on a
     // 720-line screen, not 100), and an unrotated sprite drawn at its texture's size snaps to whole
-    // pixels: crisp, and the rasterizer's fastest path.
+    // pixels: crisp, and the rasterizer's fastest path. With Graphics::paint off the pass only works
+    // out visibility: nothing is sorted or drawn, and LastDrawn stays empty.
     static void DrawPass();
 
     // The sprites the last pass found visible, in draw order (disabled or destroyed ones drop out).

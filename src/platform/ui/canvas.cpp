@@ -70,8 +70,8 @@ bool CanvasBase(const Canvas* root, Affine& base, Projector& pj) {
     return true;
 }
 
-Affine LocalTRS(const Transform* t) {
-    return Affine::TRS(t->localPosition, t->localEulerAngles, t->localScale);
+const Affine& LocalTRS(const Transform* t) {
+    return t->localMatrix();
 }
 
 Rect Bounds(const Affine2& m, const Rect& r) {
@@ -98,7 +98,7 @@ IntRect ToBackendClip(const Rect& r) {
 template <class T>
 T* EnabledComponent(const GameObject* g) {
     for (auto& c : g->components())
-        if (auto* p = dynamic_cast<T*>(c.get()); p && p->enabled()) return p;
+        if (auto* p = detail::ComponentAs<T>(c.get()); p && p->enabled()) return p;
     return nullptr;
 }
 
@@ -117,9 +117,9 @@ void WalkGraphics(const Transform* t, const Canvas* sortingRoot, const Affine& m
         if (Canvas* nested = EnabledComponent<Canvas>(g); nested && nested->overrideSorting) return;
     Affine2 s = pj(m);
     for (auto& c : g->components())
-        if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled()) visit(Visit{gr, s, clip});
+        if (auto* gr = detail::ComponentAs<Graphic>(c.get()); gr && gr->enabled()) visit(Visit{gr, s, clip});
     if (EnabledComponent<RectMask2D>(g))
-        if (auto* rt = dynamic_cast<const RectTransform*>(t)) {
+        if (auto* rt = detail::ComponentAs<RectTransform>(t)) {
             Rect b = Bounds(s, rt->rect());
             clip = clip ? Intersect(*clip, b) : b;
         }
@@ -179,28 +179,43 @@ void EnsurePass(int order) {
     Graphics::AddPass(order, [order] { UiSystem::DrawPass(order); });
 }
 
-// Lays out one tree: positions from anchors, layout groups, then the controls' looks.
-void LayoutWalk(Transform* t, const Rect* parentRect) {
+// The layout's part in a component: a layout group places the children, a control updates its look.
+// One walk up the type's description tells both (never a dynamic_cast).
+void LayOutComponent(Component* c) {
+    static const TypeInfo* const grid = &GridLayoutGroup::StaticType();
+    static const TypeInfo* const selectable = &Selectable::StaticType();
+    for (const TypeInfo* t = &c->type(); t; t = t->base) {
+        if (t == grid) {
+            if (auto* g = static_cast<GridLayoutGroup*>(c); g->enabled()) g->SetLayout();
+            return;
+        }
+        if (t == selectable) {
+            if (auto* s = static_cast<Selectable*>(c); s->enabled()) s->UpdateLook();
+            return;
+        }
+    }
+}
+
+// Lays out one tree: positions from anchors, layout groups, then the controls' looks. Below an enabled
+// canvas no element can be a root canvas, so the walk looks for canvases only above the first one.
+void LayoutWalk(Transform* t, const Rect* parentRect, bool underCanvas) {
     GameObject* g = t->gameObject();
     if (!g->activeInHierarchy()) return;
-    auto* rt = dynamic_cast<RectTransform*>(t);
+    bool childrenUnderCanvas = underCanvas;
+    if (!underCanvas)
+        if (Canvas* c = g->GetComponent<Canvas>(); c && c->enabled()) childrenUnderCanvas = true;
+    auto* rt = detail::ComponentAs<RectTransform>(t);
     Rect r;
-    if (rt) {
-        rt->SyncUnder(parentRect);
-        r = rt->RectUnder(parentRect);
-    }
-    for (auto& c : g->components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (!b || !b->enabled()) continue;
-        if (auto* grid = dynamic_cast<GridLayoutGroup*>(b))
-            grid->SetLayout();
-        else if (auto* sl = dynamic_cast<Slider*>(b))
-            sl->UpdateVisuals();
-        else if (auto* in = dynamic_cast<InputField*>(b))
-            in->UpdateDisplay();
-        if (auto* sel = dynamic_cast<Selectable*>(b)) sel->RefreshTint();
-    }
-    for (Transform* child : t->children()) LayoutWalk(child, rt ? &r : nullptr);
+    if (rt) r = rt->LayOut(parentRect, underCanvas);
+    for (auto& c : g->components()) LayOutComponent(c.get());
+    for (Transform* child : t->children()) LayoutWalk(child, rt ? &r : nullptr, childrenUnderCanvas);
+}
+
+// Whether an enabled canvas stands above `t` (not at it).
+bool CanvasAbove(const Transform* t) {
+    for (const Transform* p = t->parent(); p; p = p->parent())
+        if (Canvas* c = p->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return true;
+    return false;
 }
 
 void HandleKeys() {
@@ -286,7 +301,8 @@ void UiSystem::Install() {
     World::Get().AddHook(Phase::Animation, [] {
         HandleKeys();
         UpdateLayout();
-        for (const CanvasEntry& e : SortingRoots(false)) EnsurePass(e.canvas->passOrder());
+        if (Graphics::paint)  // without painting no interface pass runs
+            for (const CanvasEntry& e : SortingRoots(false)) EnsurePass(e.canvas->passOrder());
     });
 }
 
@@ -296,17 +312,17 @@ void UiSystem::UpdateLayout() {
         if (e.canvas->isActiveAndEnabled() && e.canvas->rootCanvas() == e.canvas) roots.push_back(e.canvas);
     for (Canvas* c : roots) {
         Transform* t = c->transform();
-        auto* parent = dynamic_cast<RectTransform*>(t->parent());
+        auto* parent = detail::ComponentAs<RectTransform>(t->parent());
         Rect pr = parent ? parent->rect() : Rect{};
-        LayoutWalk(t, parent ? &pr : nullptr);
+        LayoutWalk(t, parent ? &pr : nullptr, false);
     }
 }
 
 void UiSystem::LayoutNow(Transform* root) {
     if (!root) return;
-    auto* parent = dynamic_cast<RectTransform*>(root->parent());
+    auto* parent = detail::ComponentAs<RectTransform>(root->parent());
     Rect pr = parent ? parent->rect() : Rect{};
-    LayoutWalk(root, parent ? &pr : nullptr);
+    LayoutWalk(root, parent ? &pr : nullptr, CanvasAbove(root));
 }
 
 void UiSystem::DrawPass(int passOrder) {
@@ -359,7 +375,7 @@ bool UiSystem::ScreenToLocal(const RectTransform* rt, Vector2 screen, Vector2& l
 }
 
 bool UiSystem::ScreenBounds(const GameObject* g, Rect& out) {
-    auto* rt = dynamic_cast<const RectTransform*>(g->transform());
+    auto* rt = detail::ComponentAs<RectTransform>(g->transform());
     Affine2 m;
     if (!rt || !ElementToScreen(rt, m)) return false;
     out = Bounds(m, rt->rect());

@@ -28,8 +28,11 @@ class Selectable : public Behaviour, public IPointerDownHandler, public IPointer
     bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
     bool isPressed() const { return pressed_; }
     Graphic* graphic() const;
-    // Applies the state's tint (the layout pass calls it every frame, so a changed flag shows at once).
+    // Applies the state's tint.
     void RefreshTint();
+    // The look that follows the control's state (its tint; a slider's fill, a field's text). The layout
+    // pass calls it every frame, so a changed flag or value shows at once.
+    virtual void UpdateLook() { RefreshTint(); }
 
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
@@ -83,6 +86,10 @@ class Slider : public Selectable, public IDragHandler {
     void AddListener(std::function<void(float)> fn) { listeners_.push_back(std::move(fn)); }
     // Moves the fill and the handle to the value.
     void UpdateVisuals();
+    void UpdateLook() override {
+        UpdateVisuals();
+        RefreshTint();
+    }
 
     void OnPointerDown(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
@@ -161,6 +168,10 @@ class InputField : public Selectable, public IPointerClickHandler {
     void DeactivateInputField();  // ends editing (onEndEdit) when focused
     // Shows the text (and the caret while focused) in textComponent; hides the placeholder over text.
     void UpdateDisplay();
+    void UpdateLook() override {
+        UpdateDisplay();
+        RefreshTint();
+    }
 
     void OnPointerClick(PointerEventData& e) override;
     void OnDisable() override;

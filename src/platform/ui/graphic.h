@@ -25,7 +25,7 @@ class Graphic : public Behaviour, public IColored {
     void SetTint(Color c) { tint_ = c; }
     // color × tint, as drawn.
     Color drawColor() const;
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+    RectTransform* rectTransform() const { return detail::ComponentAs<RectTransform>(transform()); }
 
     virtual void Draw(const UiDrawContext& ctx) = 0;
 

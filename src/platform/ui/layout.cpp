@@ -14,12 +14,12 @@ void RectOffset::Describe(TypeBuilder<RectOffset>& t) {
 }
 
 void GridLayoutGroup::SetLayout() {
-    auto* self = dynamic_cast<RectTransform*>(transform());
+    auto* self = detail::ComponentAs<RectTransform>(transform());
     if (!self) return;
     std::vector<RectTransform*> kids;
     for (Transform* c : self->children())
         if (c->gameObject()->activeSelf())
-            if (auto* r = dynamic_cast<RectTransform*>(c)) kids.push_back(r);
+            if (auto* r = detail::ComponentAs<RectTransform>(c)) kids.push_back(r);
     int n = static_cast<int>(kids.size());
     if (n == 0) return;
     Rect r = self->rect();

@@ -14,7 +14,7 @@ Vector2 OverlaySize(const Canvas* c) {
 }  // namespace
 
 RectTransform* RectTransform::parentRect() const {
-    return dynamic_cast<RectTransform*>(parent());
+    return detail::ComponentAs<RectTransform>(parent());
 }
 
 Canvas* RectTransform::canvas() const {
@@ -23,17 +23,30 @@ Canvas* RectTransform::canvas() const {
     return nullptr;
 }
 
-// A root canvas sizes itself (an overlay one to the screen); every other element follows its parent.
-Rect RectTransform::RectUnder(const Rect* parentRect) const {
-    Vector2 size = sizeDelta;
+Canvas* RectTransform::OwnRootCanvas() const {
     Canvas* own = gameObject()->GetComponent<Canvas>();
-    bool root = own && own->enabled() && own->rootCanvas() == own;
-    if (root && own->takesPointer())
-        size = OverlaySize(own);
-    else if (!root && parentRect)
+    return own && own->enabled() && own->rootCanvas() == own ? own : nullptr;
+}
+
+Rect RectTransform::RectUnder(const Rect* parentRect) const {
+    return RectUnder(parentRect, OwnRootCanvas());
+}
+
+// A root canvas sizes itself (an overlay one to the screen); every other element follows its parent.
+Rect RectTransform::RectUnder(const Rect* parentRect, const Canvas* ownRoot) const {
+    Vector2 size = sizeDelta;
+    if (ownRoot && ownRoot->takesPointer())
+        size = OverlaySize(ownRoot);
+    else if (!ownRoot && parentRect)
         size = {parentRect->width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
                 parentRect->height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::LayOut(const Rect* parentRect, bool underCanvas) {
+    const Canvas* ownRoot = underCanvas ? nullptr : OwnRootCanvas();
+    SyncUnder(parentRect, ownRoot);
+    return RectUnder(parentRect, ownRoot);
 }
 
 Rect RectTransform::rect() const {
@@ -51,8 +64,11 @@ void RectTransform::Sync() {
 }
 
 void RectTransform::SyncUnder(const Rect* parentRect) {
-    Canvas* c = gameObject()->GetComponent<Canvas>();
-    bool root = c && c->enabled() && c->rootCanvas() == c;
+    SyncUnder(parentRect, OwnRootCanvas());
+}
+
+void RectTransform::SyncUnder(const Rect* parentRect, const Canvas* c) {
+    const bool root = c != nullptr;
     if (root && c->takesPointer() && !parent()) {
         // The overlay root sits on the screen so that world space under it is screen pixels.
         float s = c->scaleFactor();
@@ -129,7 +145,7 @@ void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
     // Bring the chain up to date first: a parent's size may have moved this element.
     std::vector<RectTransform*> chain;
     for (Transform* t = const_cast<RectTransform*>(this); t; t = t->parent())
-        if (auto* r = dynamic_cast<RectTransform*>(t)) chain.push_back(r);
+        if (auto* r = detail::ComponentAs<RectTransform>(t)) chain.push_back(r);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
     Rect r = rect();
     Affine m = localToWorld();

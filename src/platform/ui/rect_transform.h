@@ -48,12 +48,19 @@ class RectTransform : public Transform {
     // lookups up it.
     Rect RectUnder(const Rect* parentRect) const;
     void SyncUnder(const Rect* parentRect);
+    // SyncUnder then RectUnder, looking for the element's own canvas once: the layout pass's step.
+    // `underCanvas`: an enabled canvas stands above, so this element is no root canvas.
+    Rect LayOut(const Rect* parentRect, bool underCanvas = false);
 
     static void Describe(TypeBuilder<RectTransform>& t);
 
   private:
     friend class GridLayoutGroup;
     void LoadAnchoredPosition(Vector2 p);
+    // The element's own canvas when it is enabled and at the top of its nesting, else null.
+    Canvas* OwnRootCanvas() const;
+    Rect RectUnder(const Rect* parentRect, const Canvas* ownRoot) const;
+    void SyncUnder(const Rect* parentRect, const Canvas* ownRoot);
 
     Vector2 anchored_;
     Vector2 synced_;             // localPosition.xy as last written or seen by a sync
