@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/frame_pacer.h"
 #include "app/platform_setup.h"
 #include "app/script_env.h"
 #include "kitchen/dev_start.h"
@@ -82,7 +83,13 @@ bool Host::SetUp(std::string& error) {
         so.fullscreen = opt_.fullscreen;
         so.offscreen = !opt_.screenshot.empty();
         auto sdl = SdlBackend::Create(so, &error);
-        if (!sdl) return false;
+        if (!sdl) {
+            if (!so.offscreen)
+                error +=
+                    "\nTo play without a window: --headless --script FILE (or --quit-after SECONDS), or "
+                    "--screenshot FILE to draw offscreen";
+            return false;
+        }
         backend = std::move(sdl);
     }
     Graphics::Init(std::move(backend), Content::dir);
@@ -102,6 +109,11 @@ bool Host::SetUp(std::string& error) {
             return false;
         }
         first = build.front();
+    }
+    // A level scene needs its level chosen first, as the store's level list does.
+    if (std::string city = CityOfLevelScene(first); !city.empty()) {
+        error = first + " is " + city + "'s level scene: open it with --level " + city + ":N";
+        return false;
     }
     try {
         SceneManager::LoadNow(first);
@@ -243,6 +255,7 @@ int Host::RunHeadless() {
 
 int Host::RunWindowed() {
     using clock = std::chrono::steady_clock;
+    FramePacer pacer(Graphics::backend().DisplayRefreshRate());
     auto last = clock::now();
     double total = 0;
     while (!quit_ && SceneManager::loadError.empty()) {
@@ -250,10 +263,16 @@ int Host::RunWindowed() {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         Frame(dt);
+        ++windowedFrames_;
         total += dt;
         if (opt_.quitAfter && total >= *opt_.quitAfter) break;
-        if (paused_) std::this_thread::sleep_for(std::chrono::milliseconds(50));  // no busy loop while hidden
+        if (paused_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // no busy loop while hidden
+        else
+            std::this_thread::sleep_until(pacer.Next(clock::now()));
     }
+    LogInfo("windowed loop: " + std::to_string(windowedFrames_) + " frames in " + std::to_string(total) +
+            " s");
     return SceneManager::loadError.empty() ? 0 : 2;
 }
 

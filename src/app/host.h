@@ -16,6 +16,8 @@ class Host {
     explicit Host(Options o) : opt_(std::move(o)) {}
     // Sets everything up and runs until the game quits; returns the process exit code.
     int Run();
+    // Frames the windowed loop has run.
+    long windowedFrames() const { return windowedFrames_; }
 
   private:
     bool SetUp(std::string& error);
@@ -32,6 +34,7 @@ class Host {
     std::vector<engine::InputEvent> events_;
     bool quit_ = false;
     bool paused_ = false;
+    long windowedFrames_ = 0;
 };
 
 }  // namespace app

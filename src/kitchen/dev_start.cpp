@@ -83,6 +83,12 @@ std::string LevelSceneOf(const std::string& city) {
     return "";
 }
 
+std::string CityOfLevelScene(const std::string& scene) {
+    for (const City& c : kCities)
+        if (scene == c.scene) return c.world;
+    return "";
+}
+
 bool StartLevelForDevelopment(const std::string& city, int level) {
     std::string scene = LevelSceneOf(city);
     if (scene.empty()) {
@@ -98,9 +104,16 @@ bool StartLevelForDevelopment(const std::string& city, int level) {
         engine::LogError("--level: the scene " + scene + " is not in the content");
         return false;
     }
+    // A level the city's table lacks is never played: it would open as a finished level of nothing.
+    const int target = LevelTarget(city, level);
+    if (target <= 0) {
+        engine::LogError("--level: " + city + " has no level " + std::to_string(level) +
+                         " with a target in levels/" + city + ".json");
+        return false;
+    }
     MyConstants::CurrentWorld = city;
     MyConstants::CurrentLevel = level;
-    MyConstants::TargetCoins = LevelTarget(city, level);
+    MyConstants::TargetCoins = target;
     // The store only offers open levels; a later level asked for directly opens the kitchen as if the
     // levels before it were won (in memory only), so its stations match its orders.
     MyConstants::currentWorldLEevelCount = std::max(OpenLevelCount(city), level);

@@ -17,3 +17,5 @@ int LevelTarget(const std::string& city, int level);
 int OpenLevelCount(const std::string& city);
 // The level scene of a city ("BurgerGamePlay" for "City1"), "" when unknown.
 std::string LevelSceneOf(const std::string& city);
+// The city whose level scene this is ("City1" for "BurgerGamePlay"), "" for any other scene.
+std::string CityOfLevelScene(const std::string& scene);

@@ -272,6 +272,14 @@ void _GameManager::SetUpLevel(const std::string& title, const std::string& start
     SetText(currentLevel, title);
     SetText(targetCoinsTextPop, std::to_string(MyConstants::TargetCoins));
     const LevelDetail* l = CurrentLevelDetail();
+    if (!l || MyConstants::TargetCoins <= 0) {
+        // Never play a level the scene's list or the level table lacks: it would end at once as a level
+        // of nothing, and its restart would open the same.
+        LogError("_GameManager: level " + std::to_string(MyConstants::CurrentLevel) + " (target " +
+                 std::to_string(MyConstants::TargetCoins) + ") is not a level of " + path() +
+                 "'s list; the level does not start");
+        return;
+    }
     noOfCustomer = (l ? static_cast<int>(l->customers.size()) : 0) + MyConstants::ExtraClient;
     TargetCoins = MyConstants::TargetCoins;
     Show(startPopUp);

@@ -3,6 +3,7 @@
 #include "data/my_constants.h"
 #include "data/task_manager.h"
 #include "kitchen/burger_game_manager.h"
+#include "kitchen/customer_order_controller.h"
 #include "kitchen/order_manager.h"
 #include "level_scene_fixture.h"
 #include "platform/anim/particles.h"
@@ -141,6 +142,25 @@ TEST_F(LevelContentTest, ADevelopmentStartKeepsTheVolumesThePlayerChose) {
     EXPECT_EQ(Settings::GetFloat("Music"), 0.0f);
     EXPECT_EQ(SoundController::_SoundController->_BtnButtonTap2->volume(), 0.25f);
     EXPECT_EQ(SoundController::_SoundController->_GpMusic->volume(), 0.0f);
+}
+
+// A level scene opened with no level chosen (level 0, target 0) refuses to play: it must not end at once
+// as a won level of nothing.
+TEST_F(LevelContentTest, ALevelOutsideTheListNeverStarts) {
+    std::string error;
+    ASSERT_TRUE(CreatePersistentObjects(error)) << error;
+    MyConstants::CurrentWorld = "City1";
+    MyConstants::CurrentLevel = 0;
+    SceneManager::LoadScene("BurgerGamePlay");
+    Wait(200);
+    BurgerGameManager* gm = Manager();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_FALSE(gm->EndGame);
+    EXPECT_FALSE(gm->WonPopup->activeSelf());
+    EXPECT_TRUE(engine::FindObjectsOfType<_CustomerOrderController>().empty());
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+        return l.find("level 0 (target 0) is not a level of") != std::string::npos;
+    }));
 }
 
 }  // namespace

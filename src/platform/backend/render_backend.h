@@ -114,6 +114,8 @@ class RenderBackend {
     virtual bool IsFullscreen() const { return false; }
     // Turns on-screen keyboard / IME text input on or off (for input fields).
     virtual void SetTextInput(bool /*on*/) {}
+    // Refresh rate of the display the window is on, in Hz; 0 when unknown or there is no window.
+    virtual int DisplayRefreshRate() const { return 0; }
 
     // Counts of the last finished frame (BeginFrame..EndFrame).
     const DrawStats& LastFrameStats() const { return lastStats_; }

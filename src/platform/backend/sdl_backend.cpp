@@ -48,6 +48,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& o, std::
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
         b->videoInit_ = true;
+        // Without a display SDL falls back to a driver whose windows nobody sees; asked for by name
+        // (SDL_VIDEODRIVER, as the tests do) it is meant.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string drv = driver ? driver : "";
+        if (!SDL_getenv("SDL_VIDEODRIVER") && (drv == "offscreen" || drv == "dummy")) {
+            if (error)
+                *error = "no display to open a window on (SDL found only its '" + drv +
+                         "' video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+            return nullptr;
+        }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -133,6 +143,8 @@ void SdlBackend::BeginFrame(Color clear) {
         SDL_RenderFillRect(renderer_, nullptr);
     else
         SDL_RenderClear(renderer_);
+    // Untextured geometry (dimming panels, bars) takes the draw blend mode: it must blend as textures do.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlBackend::SetClip(const std::optional<IntRect>& clip) {
@@ -338,6 +350,12 @@ void SdlBackend::ToggleFullscreen() {
 
 bool SdlBackend::IsFullscreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+int SdlBackend::DisplayRefreshRate() const {
+    SDL_DisplayMode mode;
+    if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 void SdlBackend::SetTextInput(bool on) {

@@ -53,6 +53,7 @@ class SdlBackend final : public RenderBackend {
     void ToggleFullscreen() override;
     bool IsFullscreen() const override;
     void SetTextInput(bool on) override;
+    int DisplayRefreshRate() const override;
 
   private:
     SdlBackend() = default;

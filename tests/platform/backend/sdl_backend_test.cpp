@@ -171,6 +171,40 @@ TEST(SdlBackend, WindowRendererLetterboxesClipsAndReadsTheScreen) {
     for (const InputEvent& e : events) EXPECT_NE(e.type, EventType::WindowResized);
 }
 
+std::unique_ptr<SdlBackend> SoftwareWindow(IntSize size) {
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SdlBackendOptions o;
+    o.size = size;
+    o.forceSoftware = true;
+    std::string error;
+    auto b = SdlBackend::Create(o, &error);
+    EXPECT_TRUE(b) << error;
+    return b;
+}
+
+// A popup's dimming (untextured geometry at 55 % black) darkens what is under it, in the window as
+// offscreen: the two paths draw through different code. (SDL's software renderer blends axis-aligned
+// rectangles whatever the mode, so a triangle shows what every other renderer does with all geometry.)
+TEST(SdlBackend, TranslucentShapesBlendInTheWindowAsOffscreen) {
+    const Color32 dim{0, 0, 0, 140};
+    const Vertex triangle[] = {{{0, 0}, dim, {}}, {{320, 0}, dim, {}}, {{0, 180}, dim, {}}};
+    for (bool window : {false, true}) {
+        SCOPED_TRACE(window ? "window renderer" : "offscreen rasterizer");
+        auto b = window ? SoftwareWindow({320, 180}) : Offscreen({320, 180});
+        ASSERT_TRUE(b);
+        b->BeginFrame(Color{1, 1, 1, 1});
+        b->FillRect({0, 0, 320, 180}, Color{0, 0, 0, 0.55f});
+        b->DrawGeometry({}, triangle, {});
+        b->FillRect({300, 160, 10, 10}, Color{1, 0, 0, 1});
+        const Pixels px = Read(*b);
+        b->EndFrame();
+        EXPECT_TRUE(Near(px.At(250, 150), Color32{115, 115, 115, 255}, 3)) << "a dimmed rectangle";
+        EXPECT_TRUE(Near(px.At(20, 20), Color32{52, 52, 52, 255}, 3)) << "dimmed twice, by the triangle too";
+        EXPECT_TRUE(Near(px.At(305, 165), kRed)) << "opaque shapes stay opaque";
+    }
+}
+
 TEST(SdlBackend, SavePngWritesAReadableImageOfTheScreenSize) {
     testing::TempDir dir;
     auto b = Offscreen({256, 144});
