@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <vector>
+
+#include "platform/base/files.h"
 
 namespace app {
 
@@ -44,8 +48,43 @@ const char* HelpText() {
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    std::optional<Options> o = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (o && !o->script.empty())
+        return WithScriptOptions(*o, std::vector<std::string>(argv + 1, argv + argc), error);
+    return o;
+}
+
+std::optional<Options> WithScriptOptions(const Options& parsed, const std::vector<std::string>& args,
+                                         std::string& error) {
+    std::optional<std::string> text = engine::ReadFile(parsed.script);
+    if (!text) return parsed;  // the runner says it cannot read the script
+    std::string first = text->substr(0, text->find('\n'));
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    if (first.rfind("#!", 0) != 0) return parsed;
+    std::vector<std::string> words;
+    std::istringstream in(first.substr(2));
+    for (std::string w; in >> w;) words.push_back(w);
+    // Paths in the line are the script's own: relative to its folder.
+    const std::filesystem::path folder = std::filesystem::path(parsed.script).parent_path();
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        const std::string& k = words[i];
+        if (k == "--script") {
+            error = parsed.script + ":1: a script's options cannot name another script";
+            return std::nullopt;
+        }
+        if ((k == "--scenes" || k == "--content" || k == "--data-dir") &&
+            std::filesystem::path(words[i + 1]).is_relative())
+            words[i + 1] = (folder / words[i + 1]).lexically_normal().string();
+    }
+    // The command line comes last, so its own options win.
+    words.insert(words.end(), args.begin(), args.end());
+    std::optional<Options> o = ParseOptions(words, error);
+    if (!o) error = parsed.script + ":1: " + error;
+    return o;
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& a, std::string& error) {
     Options o;
-    std::vector<std::string> a(argv + 1, argv + argc);
     for (size_t i = 0; i < a.size(); ++i) {
         const std::string& k = a[i];
         auto value = [&](std::string& out) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -27,8 +28,16 @@ struct Options {
     bool version = false;
 };
 
-// Parses the command line; on a bad option returns nullopt and sets `error`.
+// Parses the command line; on a bad option returns nullopt and sets `error`. With --script, the script's
+// first line "#! OPTIONS" adds options (see WithScriptOptions).
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+// The same over the words after the program name, without reading any script.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// A script's first line "#! OPTIONS" adds program options, as if given before `args` (the command line,
+// whose own options win). Paths in the line (--scenes, --content, --data-dir) are relative to the script's
+// folder; the line cannot name another script.
+std::optional<Options> WithScriptOptions(const Options& parsed, const std::vector<std::string>& args,
+                                         std::string& error);
 const char* HelpText();
 
 }  // namespace app

@@ -411,9 +411,15 @@ void AchivementController::OnClickClaim(int) {
 void AchivementController::Claim(AchivementDetail* row) {
     // Only a completed, unclaimed row pays, so a second press pays nothing.
     if (!row || !row->completed || row->hasclaimed || Row(row->id) != row) return;
+    // With nowhere to bank the reward the claim is refused: marked claimed, it would be lost for good.
+    CurrencyController* c = CurrencyController::_currencyController;
+    if (!c) {
+        LogWarn("AchivementController: no currency controller to pay achievement " + std::to_string(row->id) +
+                "; the claim waits");
+        return;
+    }
     // Analytics: custom event "Achievement-claimed", event "Achievement-claimed " + the active scene's name.
-    if (CurrencyController* c = CurrencyController::_currencyController)
-        c->UpdateCoinxP(row->coinsearned, row->xpearned);
+    c->UpdateCoinxP(row->coinsearned, row->xpearned);
     const std::string scene = SceneManager::GetActiveScene().name;
     if (scene == "Selection") {
         // The hub reloads its figures: _SelectionManager.selectionManager.loadData().

@@ -292,9 +292,14 @@ void _TaskManager::OnClickClaim(const std::string&) {
 void _TaskManager::Claim(_TaskDetail* row) {
     // Only a completed, unclaimed row of the current list pays, so a second press pays nothing.
     if (!row || !row->Completed || row->hasclaimed || Row(row->id) != row) return;
+    // With nowhere to bank the reward the claim is refused: marked claimed, it would be lost for good.
+    CurrencyController* c = CurrencyController::_currencyController;
+    if (!c) {
+        LogWarn("_TaskManager: no currency controller to pay " + row->id + "; the claim waits");
+        return;
+    }
     // Analytics: custom event "Task-claimed", event "Task Claimed" + the active scene's name.
-    if (CurrencyController* c = CurrencyController::_currencyController)
-        c->UpdateCoinxP(row->coinsearned, row->xpearned);
+    c->UpdateCoinxP(row->coinsearned, row->xpearned);
     AchivementController::CountBy(10, row->coinsearned);
     row->hasclaimed = true;
     SetNoOfTaskToBeClaimed(nooftasktobeclaimed - 1);

@@ -167,6 +167,19 @@ TEST_F(AchievementsTest, ClaimPaysOnceAndIsShownClaimedAfterTheNextStart) {
     EXPECT_EQ(currency->totalcurrency, after);
 }
 
+TEST_F(AchievementsTest, ClaimWithNowhereToBankTheRewardIsRefusedAndWaits) {
+    MakeCanvas(AllGoals());
+    for (int i = 0; i < 5; ++i) a->IncreaseTaskCount(1);
+    engine::DestroyImmediate(currency);  // the currency controller's scene is gone
+    currency = nullptr;
+    a->Claim(Row(1));
+    EXPECT_FALSE(Row(1)->hasclaimed);
+    EXPECT_TRUE(Row(1)->claimBTn->gameObject()->activeSelf());
+    EXPECT_EQ(a->NoOfTaskToBeClaimed(), 1);
+    Seconds(1);
+    EXPECT_EQ(Record(1, "HasClaimed"), "False");
+}
+
 TEST_F(AchievementsTest, QueuedRecordsAreWrittenOnPauseAndQuit) {
     MakeCanvas(AllGoals());
     a->IncreaseTaskCount(9);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "data/achivement_controller.h"
+#include "data/currency_controller.h"
 #include "data/data_controller.h"
 #include "data/localization.h"
 #include "data/progress_links.h"
@@ -131,6 +132,7 @@ TEST_F(ProgressContentTest, PlacedListsRunWithTheEnglishTexts) {
     ASSERT_NE(lang, nullptr);
     GameObject* list = engine::Instantiate(engine::Templates::Get("TaskList"));
     GameObject* canvas = engine::Instantiate(engine::Templates::Get("AchievementCanvas"));
+    engine::Instantiate(engine::Templates::Get("CurrencyController"));  // a claim pays into it
     Frames(2);
     _TaskManager* tasks = _TaskManager::_taskManager;
     AchivementController* a = AchivementController::_achivementController;
@@ -146,8 +148,11 @@ TEST_F(ProgressContentTest, PlacedListsRunWithTheEnglishTexts) {
     a->IncreaseTaskCount(1);
     EXPECT_EQ(a->topbarParent->transform()->childCount(), 1);
     engine::EventSystem::current()->SetSelectedGameObject(a->achivement.at(1)->claimBTn->gameObject());
+    const int coins = CurrencyController::_currencyController->totalcurrency;
     a->OnClickClaim(0);
     EXPECT_TRUE(a->achivement.at(1)->hasclaimed);
+    EXPECT_EQ(CurrencyController::_currencyController->totalcurrency,
+              coins + a->achivement.at(1)->coinsearned);
 }
 
 }  // namespace

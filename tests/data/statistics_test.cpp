@@ -7,6 +7,7 @@
 #include "data/settings_keys.h"
 #include "data/timer.h"
 #include "progress_fixture.h"
+#include "support/comma_locale.h"
 
 namespace progresstest {
 namespace {
@@ -194,7 +195,9 @@ TEST_F(StatisticsTest, ResetKeepsTheInteriorFigures) {
 
 TEST_F(StatisticsTest, FloatsUseAPointWhateverTheLocale) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale on this machine";
+    std::string why;
+    ASSERT_TRUE(testing_support::UseCommaLocale(why)) << why;
+    ASSERT_EQ(std::localeconv()->decimal_point[0], ',');
     auto* d = Make<GourmetDataManager>("Gourmet");
     d->waitingTime = 1.25f;
     d->tiptime = 0.5f;

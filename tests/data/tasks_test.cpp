@@ -188,6 +188,19 @@ TEST_F(TasksTest, ClaimPaysOnceAndStaysClaimedAfterAReload) {
     EXPECT_EQ(currency->totalcurrency, coins + 40);
 }
 
+TEST_F(TasksTest, ClaimWithNowhereToBankTheRewardIsRefusedAndWaits) {
+    StandardList();
+    manager->IncreaseTaskCountByAmount("Task9", "", 1000);
+    engine::DestroyImmediate(currency);  // the currency controller's scene is gone
+    currency = nullptr;
+    manager->Claim(Row("Task9"));
+    EXPECT_FALSE(Row("Task9")->hasclaimed);
+    EXPECT_TRUE(Row("Task9")->gameObject()->activeSelf());
+    EXPECT_EQ(manager->NoOfTaskToBeClaimed(), 1);
+    Seconds(1.5);
+    EXPECT_EQ(Record("City1", "Task9", "hasClaimed"), "False");
+}
+
 TEST_F(TasksTest, CitySwitchWritesTheOldCitysRecordsFirst) {
     StandardList();
     manager->IncreaseTaskCount("Task1");

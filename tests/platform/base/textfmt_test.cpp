@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "support/comma_locale.h"
+
 namespace engine {
 namespace {
 
@@ -67,9 +69,8 @@ TEST(TextFormat, Booleans) {
 }
 
 TEST(TextFormat, CommaLocaleDoesNotLeakIn) {
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8")) {
-        GTEST_SKIP() << "de_DE locale not installed";
-    }
+    std::string why;
+    ASSERT_TRUE(testing_support::UseCommaLocale(why)) << why;
     const bool commaLocale = std::localeconv()->decimal_point[0] == ',';
     EXPECT_EQ(FormatFloat(1.5f), "1.5");
     EXPECT_EQ(ParseFloat("1.5"), 1.5f);
