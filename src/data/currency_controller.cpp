@@ -101,7 +101,7 @@ void CurrencyController::LevelUP() {
     if (CurrentExperienceLevel == 20) AchivementController::Count(29);
     const std::string scene = SceneManager::GetActiveScene().name;
     if (scene == MyConstants::CurrentWorld + "Store") {
-        // The store screen reloads its figures: StoreScreenManager._storeScreenManager.loadData().
+        FiguresChanged.Raise();
     } else if (scene == "Selection" && _selectionfilecontroller) {
         _selectionfilecontroller->LoadDetails();
     }

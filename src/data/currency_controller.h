@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "platform/core/event.h"
 
 class SelectionFilesController;
 
@@ -28,6 +29,9 @@ class CurrencyController : public Behaviour {
     std::string Filename = "Currency.dat";
 
     static inline Ref<CurrencyController> _currencyController;
+    // Raised when the screen that shows the balances must read them again: a level reached in a city's
+    // store, a task claimed there or in the hub. The store screen and the hub listen.
+    static inline engine::Event<> FiguresChanged;
 
     static constexpr int kStartTarget = 50;
     // Far beyond any real player, and low enough that every reward and target of a level stays an int.

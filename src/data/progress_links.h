@@ -1,13 +1,34 @@
 #pragma once
-// What the progress lists ask of the shell: localized texts, the pause flag, sounds and the glow marks.
-// Every call goes through a published instance and does nothing while that instance is gone.
+// What the progress lists ask of the screens: localized texts, the pause flag, two sounds and the glow
+// marks of things waiting to be claimed. The pause flag, the sounds and the marks belong to the shell,
+// which sits above the data: it provides them through ProgressShell, and until it does (or in a program
+// without the shell) the lists run unpaused and silent.
 #include <string>
 
 #include "data/game.h"
 #include "data/localization.h"
 #include "platform/ui/graphic.h"
-#include "shell/sound_controller.h"
-#include "shell/ui_controller.h"
+
+class ProgressShell {
+  public:
+    virtual bool GamePaused() const = 0;
+    virtual void SetGamePause(bool on) = 0;
+    virtual void PlayTap() = 0;
+    virtual void PlayUpgrade() = 0;
+    virtual void RefreshTaskRays() = 0;
+    virtual void RefreshAchievementRays() = 0;
+    virtual void PlayClaimAnimation() = 0;
+
+    // The provider, or null. The shell provides itself when the program starts.
+    static ProgressShell* Get() { return provided_; }
+    static void Provide(ProgressShell* shell) { provided_ = shell; }
+
+  protected:
+    ~ProgressShell() = default;
+
+  private:
+    static inline constinit ProgressShell* provided_ = nullptr;
+};
 
 namespace progress {
 
@@ -30,26 +51,26 @@ inline void SetActive(Component* c, bool on) {
 }
 
 inline bool GamePaused() {
-    UIcontroller* ui = UIcontroller::_uiController;
-    return ui && ui->GamePause;
+    ProgressShell* s = ProgressShell::Get();
+    return s && s->GamePaused();
 }
 inline void SetGamePause(bool on) {
-    if (UIcontroller* ui = UIcontroller::_uiController) ui->GamePause = on;
+    if (ProgressShell* s = ProgressShell::Get()) s->SetGamePause(on);
 }
 inline void PlayTap() {
-    if (SoundController* s = SoundController::_SoundController) s->PlayButtonTap2Sound();
+    if (ProgressShell* s = ProgressShell::Get()) s->PlayTap();
 }
 inline void PlayUpgrade() {
-    if (SoundController* s = SoundController::_SoundController) s->PlayUpgradeSound();
+    if (ProgressShell* s = ProgressShell::Get()) s->PlayUpgrade();
 }
 inline void RefreshTaskRays() {
-    if (UIcontroller* ui = UIcontroller::_uiController) ui->checkForTaskRays();
+    if (ProgressShell* s = ProgressShell::Get()) s->RefreshTaskRays();
 }
 inline void RefreshAchievementRays() {
-    if (UIcontroller* ui = UIcontroller::_uiController) ui->checkForRays();
+    if (ProgressShell* s = ProgressShell::Get()) s->RefreshAchievementRays();
 }
 inline void PlayClaimAnimation() {
-    if (UIcontroller* ui = UIcontroller::_uiController) ui->PlayClaimAnimation();
+    if (ProgressShell* s = ProgressShell::Get()) s->PlayClaimAnimation();
 }
 
 // The text that shows a count (the object itself or its first text below).

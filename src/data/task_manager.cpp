@@ -308,11 +308,8 @@ void _TaskManager::Claim(_TaskDetail* row) {
     Savetask(row->id);
     SetSize(currentTasks);
     const std::string scene = SceneManager::GetActiveScene().name;
-    if (scene == MyConstants::CurrentWorld + "Store") {
-        // The store screen reloads its figures: StoreScreenManager._storeScreenManager.loadData().
-    } else if (scene == "Selection") {
-        // The hub reloads its figures: _SelectionManager.selectionManager.loadData().
-    }
+    if (scene == MyConstants::CurrentWorld + "Store" || scene == "Selection")
+        CurrencyController::FiguresChanged.Raise();
     progress::PlayClaimAnimation();
     progress::RefreshTaskRays();
     progress::PlayUpgrade();

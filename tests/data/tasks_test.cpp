@@ -201,6 +201,27 @@ TEST_F(TasksTest, ClaimWithNowhereToBankTheRewardIsRefusedAndWaits) {
     EXPECT_EQ(Record("City1", "Task9", "hasClaimed"), "False");
 }
 
+TEST_F(TasksTest, AClaimInTheStoreOrTheHubRefreshesTheirFigures) {
+    StandardList();  // the list outlives the scenes
+    int refreshes = 0;
+    CurrencyController::FiguresChanged.Listen(*manager, [&] { ++refreshes; });
+    struct Case {
+        const char* scene;
+        const char* task;
+        int total;
+        int refreshes;
+    } cases[] = {
+        {"City1Store", "Task3", 1, 1}, {"Selection", "Task1", 3, 1}, {"BurgerGamePlay", "Task9", 1000, 0}};
+    for (const Case& k : cases) {
+        EnterScene(k.scene);
+        refreshes = 0;
+        manager->IncreaseTaskCountByAmount(k.task, "", k.total);
+        manager->Claim(Row(k.task));
+        ASSERT_TRUE(Row(k.task)->hasclaimed) << k.scene;
+        EXPECT_EQ(refreshes, k.refreshes) << k.scene;
+    }
+}
+
 TEST_F(TasksTest, CitySwitchWritesTheOldCitysRecordsFirst) {
     StandardList();
     manager->IncreaseTaskCount("Task1");
