@@ -1,52 +1,50 @@
 #include "data/localization.h"
 
-#include <nlohmann/json.hpp>
-
 #include "data/settings_keys.h"
 #include "platform/base/files.h"
+#include "platform/core/content.h"
 #include "platform/core/published.h"
-#include "platform/store/content_text.h"
 #include "platform/text/arabic.h"
 
 TM_REGISTER(LocalizationManager)
 TM_REGISTER(LocalizedText)
 TM_REGISTER(OpenFirstTimeOnly)
+TM_REGISTER(LocalizationItem)
+TM_REGISTER(LocalizationData)
+
+void LocalizationItem::Describe(TypeBuilder<LocalizationItem>& t) {
+    t.field("key", &LocalizationItem::key).field("value", &LocalizationItem::value);
+}
+
+void LocalizationData::Describe(TypeBuilder<LocalizationData>& t) {
+    t.field("items", &LocalizationData::items);
+}
 
 std::optional<LocalizationData> ParseLocalizationData(const std::string& text, const std::string& file,
                                                       std::string& error) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::exception& e) {
-        error = file + ": " + e.what();
-        return std::nullopt;
-    }
-    if (!j.is_object() || !j.contains("items") || !j["items"].is_array()) {
-        error = file + ": items: expected a list of {\"key\", \"value\"} pairs";
-        return std::nullopt;
-    }
     LocalizationData data;
-    std::map<std::string, size_t> seen;
-    const nlohmann::json& items = j["items"];
-    for (size_t i = 0; i < items.size(); ++i) {
-        const std::string at = file + ": items[" + std::to_string(i) + "]";
-        const nlohmann::json& it = items[i];
-        if (!it.is_object()) {
-            error = at + ": expected an object with \"key\" and \"value\"";
-            return std::nullopt;
-        }
-        for (const char* member : {"key", "value"})
-            if (!it.contains(member) || !it[member].is_string()) {
-                error = at + "." + member + ": missing or not a string";
-                return std::nullopt;
-            }
-        LocalizationItem item{it["key"].get<std::string>(), it["value"].get<std::string>()};
-        if (auto [pos, fresh] = seen.emplace(item.key, i); !fresh) {
-            error = at + ".key: \"" + item.key + "\" repeats items[" + std::to_string(pos->second) + "]";
-            return std::nullopt;
-        }
-        data.items.push_back(std::move(item));
+    try {
+        const engine::Json j = engine::ParseContentJson(text, file);
+        if (!j.is_object() || !j.contains("items"))
+            throw engine::ContentError({file + ": items: expected a list of {\"key\", \"value\"} pairs"});
+        if (j["items"].is_array())
+            for (size_t i = 0; i < j["items"].size(); ++i)
+                if (const engine::Json& item = j["items"][i];
+                    item.is_object() && (!item.contains("key") || !item.contains("value")))
+                    throw engine::ContentError(
+                        {file + ": items[" + std::to_string(i) + "]: needs a \"key\" and a \"value\""});
+        data = engine::LoadContentRecord<LocalizationData>(j, file);
+    } catch (const engine::ContentError& e) {
+        error = e.what();
+        return std::nullopt;
     }
+    std::map<std::string, size_t> seen;
+    for (size_t i = 0; i < data.items.size(); ++i)
+        if (auto [pos, fresh] = seen.emplace(data.items[i].key, i); !fresh) {
+            error = file + ": items[" + std::to_string(i) + "].key: \"" + data.items[i].key +
+                    "\" repeats items[" + std::to_string(pos->second) + "]";
+            return std::nullopt;
+        }
     return data;
 }
 

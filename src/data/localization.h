@@ -11,12 +11,16 @@
 #include "platform/ui/graphic.h"
 
 struct LocalizationItem {
+    TM_RECORD(LocalizationItem)
     std::string key;
     std::string value;
+    static void Describe(TypeBuilder<LocalizationItem>& t);
 };
 
 struct LocalizationData {
+    TM_RECORD(LocalizationData)
     std::vector<LocalizationItem> items;
+    static void Describe(TypeBuilder<LocalizationData>& t);
 };
 
 // Reads a language file's JSON ({"items": [{"key": ..., "value": ...}, ...]}). nullopt with ERROR naming

@@ -4,10 +4,11 @@
 #include <optional>
 
 #include "data/data_controller.h"
+#include "data/level_info.h"
 #include "data/my_constants.h"
 #include "data/settings_keys.h"
 #include "data/task_manager.h"
-#include "platform/store/content_text.h"
+#include "platform/core/content.h"
 #include "shell/sound_controller.h"
 
 namespace {
@@ -23,40 +24,39 @@ constexpr City kCities[] = {{"City1", "BurgerGamePlay"},
 
 bool CreatePersistentObjects(std::string& error) {
     try {
-        if (auto text = engine::ReadContentText("project.json", engine::Content::dir)) {
-            engine::Json j = engine::Json::parse(*text, nullptr, true, true);
-            if (j.contains("persistent"))
-                for (auto& name : j["persistent"])
-                    engine::Instantiate(engine::Templates::Get(name.get<std::string>()));
+        const engine::Json j = engine::ReadContentJsonIn("project.json");
+        if (!j.contains("persistent")) return true;
+        const engine::Json& names = j["persistent"];
+        if (!names.is_array())
+            throw engine::ContentError(
+                {engine::Content::dir + "/project.json: persistent: expected a list of template names"});
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!names[i].is_string())
+                throw engine::ContentError({engine::Content::dir + "/project.json: persistent[" +
+                                            std::to_string(i) + "]: expected a template name"});
+            engine::Instantiate(engine::Templates::Get(names[i].get<std::string>()));
         }
-    } catch (const std::exception& e) {
-        error = engine::Content::dir + "/project.json: " + e.what();
+    } catch (const engine::ContentError& e) {
+        error = e.what();
         return false;
     }
     return true;
 }
 
 int LevelTarget(const std::string& city, int level) {
-    std::string file = "levels/" + city + ".json";
-    std::optional<std::string> text = engine::ReadContentText(file, engine::Content::dir);
-    if (!text) return 0;
-    engine::Json j = engine::Json::parse(*text, nullptr, false, true);
-    if (j.is_discarded() || !j.contains("levelinfo") || !j["levelinfo"].is_array()) {
-        engine::LogError(file + ": levelinfo: expected a list of levels");
+    LevelTable table;
+    try {
+        table = LevelTable::Load(city);
+    } catch (const engine::ContentError& e) {
+        engine::LogError(e.what());
         return 0;
     }
-    const engine::Json& list = j["levelinfo"];
-    if (level < 1 || level > static_cast<int>(list.size())) {
-        engine::LogError(file + ": levelinfo: no level " + std::to_string(level));
+    if (level < 1 || level > static_cast<int>(table.levelinfo.size())) {
+        engine::LogError(engine::Content::dir + "/levels/" + city + ".json: levelinfo: no level " +
+                         std::to_string(level));
         return 0;
     }
-    const engine::Json& rec = list[static_cast<size_t>(level - 1)];
-    if (!rec.contains("TargetCoins") || !rec["TargetCoins"].is_number_integer()) {
-        engine::LogError(file + ": levelinfo[" + std::to_string(level - 1) +
-                         "].TargetCoins: expected an integer");
-        return 0;
-    }
-    return rec["TargetCoins"].get<int>();
+    return table.levelinfo[static_cast<size_t>(level - 1)].TargetCoins;
 }
 
 int OpenLevelCount(const std::string& city) {

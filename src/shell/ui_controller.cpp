@@ -6,10 +6,10 @@
 #include "data/my_constants.h"
 #include "data/settings_keys.h"
 #include "data/task_manager.h"
+#include "platform/core/content.h"
 #include "platform/core/published.h"
 #include "platform/input/events.h"
 #include "platform/services/links.h"
-#include "platform/store/content_text.h"
 #include "shell/sound_controller.h"
 
 TM_REGISTER(UIcontroller)

@@ -191,7 +191,8 @@ TEST_F(LocalizationTest, ABrokenPackagedFileFallsBackToEnglishAndIsNotStored) {
         {"not JSON", "{\"items\": [", "localizedText_Arabic.json"},
         {"no list", R"({"entries": []})", "items: expected a list"},
         {"value not text", R"({"items": [{"key": "Level", "value": 3}]})",
-         "items[0].value: missing or not a string"},
+         "items[0].value: expected a string"},
+        {"value missing", R"({"items": [{"key": "Level"}]})", "items[0]: needs a \"key\" and a \"value\""},
         {"repeated key", R"({"items": [{"key": "Level", "value": "a"}, {"key": "Level", "value": "b"}]})",
          "items[1].key: \"Level\" repeats items[0]"},
     };

@@ -1,6 +1,8 @@
 #pragma once
 // One description per class: the fields scene data may set and the methods callable by name.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -113,6 +115,18 @@ void LoadRecord(const TypeInfo& t, void* rec, const Json& j, LoadContext& c);
 void CopyRecord(const TypeInfo& t, void* dst, const void* src, CloneContext& c);
 std::string TextRecord(const TypeInfo& t, const void* rec);
 std::string FloatText(double v);
+// Whether an integer of the JSON fits T (the parser keeps any 64-bit integer).
+template <class T>
+bool FitsInteger(const Json& j) {
+    if (j.is_number_unsigned())
+        return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+    const int64_t v = j.get<int64_t>();
+    if constexpr (std::is_signed_v<T>)
+        return v >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+               v <= static_cast<int64_t>(std::numeric_limits<T>::max());
+    else
+        return v >= 0 && static_cast<uint64_t>(v) <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+}
 std::string RefText(const Object* o);
 }  // namespace detail
 
@@ -131,10 +145,13 @@ struct FieldCodec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Load(T& v, const Json& j, LoadContext& c) {
-        if (j.is_number_integer())
-            v = j.get<T>();
-        else
+        if (!j.is_number_integer()) {
             c.Fail("expected an integer");
+        } else if (!detail::FitsInteger<T>(j)) {
+            c.Fail("integer out of range");
+        } else {
+            v = j.get<T>();
+        }
     }
     static void Copy(T& d, const T& s, CloneContext&) { d = s; }
     static std::string Text(const T& v) { return std::to_string(v); }
@@ -143,10 +160,13 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Load(T& v, const Json& j, LoadContext& c) {
-        if (j.is_number())
-            v = j.get<T>();
-        else
+        if (!j.is_number()) {
             c.Fail("expected a number");
+        } else if (const T x = j.get<T>(); !std::isfinite(x)) {
+            c.Fail("number out of range");
+        } else {
+            v = x;
+        }
     }
     static void Copy(T& d, const T& s, CloneContext&) { d = s; }
     static std::string Text(const T& v) { return detail::FloatText(v); }

@@ -1,56 +1,16 @@
 #include "platform/core/scene.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
-
-namespace {
-std::string Join(const std::vector<std::string>& lines) {
-    std::string r;
-    for (auto& l : lines) r += (r.empty() ? "" : "\n") + l;
-    return r;
-}
-
-bool ReadText(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
-}
-}  // namespace
-
-ContentError::ContentError(const std::vector<std::string>& l) : std::runtime_error(Join(l)), lines(l) {}
-
-std::string Content::ScenePath(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-        return "";
-    // Extra folders (tests) come first, so a test scene can stand in for a game scene of the same name.
-    std::vector<std::string> dirs = sceneDirs;
-    dirs.push_back(dir + "/scenes");
-    for (auto& d : dirs) {
-        std::string p = d + "/" + name + ".json";
-        if (fs::exists(p)) return p;
-    }
-    return "";
-}
-
-std::string Content::PrefabPath(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-        return "";
-    std::string p = dir + "/prefabs/" + name + ".json";
-    return fs::exists(p) ? p : "";
-}
 
 // ---------------- building objects from a file ----------------
 namespace {
@@ -122,6 +82,7 @@ class FileBuilder : public LoadContext {
                 g = Templates::Get(name);
             } catch (const ContentError& e) {
                 Fail("template '" + name + "' does not load: " + e.lines.front());
+                for (size_t i = 1; i < e.lines.size(); ++i) errors.push_back("  " + e.lines[i]);
                 return {};
             }
             if (g && slash != std::string::npos) {
@@ -298,7 +259,12 @@ class FileBuilder : public LoadContext {
                 Fail("unknown field");
                 continue;
             }
-            f->load(owner->fromObject(p.component), it.value(), *this);
+            // A codec that meets a value it cannot take (a number beyond its type) names the field too.
+            try {
+                f->load(owner->fromObject(p.component), it.value(), *this);
+            } catch (const Json::exception& e) {
+                Fail(std::string("bad value: ") + e.what());
+            }
         }
         fieldStack.clear();
         curObject_.clear();
@@ -315,14 +281,7 @@ class FileBuilder : public LoadContext {
 }  // namespace
 
 std::vector<GameObject*> BuildFile(const std::string& filePath, int sceneId) {
-    std::string text;
-    if (!ReadText(filePath, text)) throw ContentError({filePath + ": cannot read the file"});
-    Json doc;
-    try {
-        doc = Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        throw ContentError({filePath + ": not valid JSON: " + e.what()});
-    }
+    const Json doc = ReadContentJson(filePath);
     FileBuilder b(filePath, sceneId);
     std::vector<GameObject*> roots = b.Build(doc);
     if (!b.errors.empty()) {
@@ -339,8 +298,9 @@ std::unordered_map<std::string, Ref<GameObject>>& TemplateCache() {
     static std::unordered_map<std::string, Ref<GameObject>> m;
     return m;
 }
-std::set<std::string>& Loading() {
-    static std::set<std::string> s;
+// The templates being built, outermost first: a name met again closes a loop.
+std::vector<std::string>& Loading() {
+    static std::vector<std::string> s;
     return s;
 }
 }  // namespace
@@ -350,19 +310,22 @@ GameObject* Templates::Get(const std::string& name) {
     auto it = cache.find(name);
     if (it != cache.end() && it->second) return it->second.get();
     std::string path = Content::PrefabPath(name);
-    if (path.empty())
-        throw ContentError(
-            {"template '" + name + "': no file " + Content::dir + "/prefabs/" + name + ".json"});
-    if (Loading().count(name)) throw ContentError({path + ": template refers to itself"});
-    Loading().insert(name);
+    if (path.empty()) throw ContentError({Content::WhyNoFile("template", name, "prefabs")});
+    std::vector<std::string>& loading = Loading();
+    if (auto at = std::find(loading.begin(), loading.end(), name); at != loading.end()) {
+        std::string loop;
+        for (auto step = at; step != loading.end(); ++step) loop += *step + " -> ";
+        throw ContentError({path + ": template '" + name + "' includes itself: " + loop + name});
+    }
+    loading.push_back(name);
     std::vector<GameObject*> roots;
     try {
         roots = BuildFile(path, World::kTemplateScene);
     } catch (...) {
-        Loading().erase(name);
+        loading.pop_back();
         throw;
     }
-    Loading().erase(name);
+    loading.pop_back();
     if (roots.size() != 1) {
         for (GameObject* r : roots) World::Get().DestroyImmediate(r);
         throw ContentError({path + ": a template file holds exactly one root object"});
@@ -464,13 +427,14 @@ SceneState& S() {
 void SwitchNow(const std::string& name) {
     World& w = World::Get();
     std::string path = Content::ScenePath(name);
-    if (path.empty())
-        throw ContentError({"scene '" + name + "': no file " + Content::dir + "/scenes/" + name + ".json"});
-    w.DestroyScene(w.activeSceneId);
+    if (path.empty()) throw ContentError({Content::WhyNoFile("scene", name, "scenes")});
+    // Built whole before the current scene goes, so a scene that does not load is refused and the
+    // current one stays.
     int id = ++S().nextSceneId;
+    std::vector<GameObject*> roots = BuildFile(path, id);
+    w.DestroyScene(w.activeSceneId);
     w.activeSceneId = id;
     S().active = {name, SceneManager::BuildIndexOf(name)};
-    std::vector<GameObject*> roots = BuildFile(path, id);
     for (GameObject* r : roots)
         if (r->alive()) w.Activate(r);
 }
@@ -481,15 +445,23 @@ const std::vector<std::string>& SceneManager::BuildList() {
     if (s.buildDir != Content::dir) {
         s.buildDir = Content::dir;
         s.buildList.clear();
-        std::string text;
-        if (ReadText(Content::dir + "/build.json", text)) {
-            try {
-                Json j = Json::parse(text, nullptr, true, true);
-                for (auto& n : j.at("scenes")) s.buildList.push_back(n.get<std::string>());
-            } catch (const std::exception& e) {
-                LogError(Content::dir + "/build.json: " + e.what());
+        // No build list at all is a content folder of scenes only (tests, tools).
+        if (FileExists(Content::dir + "/build.json")) try {
+                const Json j = ReadContentJson(Content::dir + "/build.json");
+                if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+                    throw ContentError(
+                        {Content::dir + "/build.json: scenes: expected a list of scene names"});
+                for (size_t i = 0; i < j["scenes"].size(); ++i) {
+                    const Json& n = j["scenes"][i];
+                    if (!n.is_string())
+                        throw ContentError({Content::dir + "/build.json: scenes[" + std::to_string(i) +
+                                            "]: expected a scene name"});
+                    s.buildList.push_back(n.get<std::string>());
+                }
+            } catch (const ContentError& e) {
+                s.buildList.clear();
+                LogError(e.what());
             }
-        }
     }
     return s.buildList;
 }

@@ -5,25 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/content.h"
 #include "platform/core/gameobject.h"
 
 namespace engine {
-
-// Bad content: every line names the file, the object path and the field.
-class ContentError : public std::runtime_error {
-  public:
-    explicit ContentError(const std::vector<std::string>& lines);
-    std::vector<std::string> lines;
-};
-
-// Where the game's content lives.
-struct Content {
-    static inline std::string dir = "content";
-    static inline std::string generatedDir;            // build-time content (sounds)
-    static inline std::vector<std::string> sceneDirs;  // folders searched for scenes before content (tests)
-    static std::string ScenePath(const std::string& name);  // "" when not found
-    static std::string PrefabPath(const std::string& name);
-};
 
 // Templates ("prefabs"): loaded once from content/prefabs/NAME.json, never live themselves.
 class Templates {

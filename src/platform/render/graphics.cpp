@@ -1,11 +1,10 @@
 #include "platform/render/graphics.h"
 
 #include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/backend/null_backend.h"
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
@@ -40,20 +39,23 @@ void LoadFonts() {
     // content/project.json: {"fonts": {"normal": "DejaVuSans.ttf", "header": ..., "chinese": ...}}
     std::string names[3] = {std::string(kDejaVuSans), std::string(kDejaVuSansBold),
                             std::string(kWenQuanYiMicroHei)};
-    std::ifstream f(s.contentDir / "project.json");
-    if (f) {
-        try {
-            Json j = Json::parse(f, nullptr, true, true);
+    const std::string project = (s.contentDir / "project.json").string();
+    if (FileExists(project)) try {
+            const Json j = ReadContentJson(project);
             if (j.contains("fonts")) {
                 const Json& fj = j["fonts"];
                 const char* keys[3] = {"normal", "header", "chinese"};
-                for (int i = 0; i < 3; ++i)
-                    if (fj.contains(keys[i])) names[i] = fj[keys[i]].get<std::string>();
+                for (int i = 0; i < 3; ++i) {
+                    if (!fj.is_object() || !fj.contains(keys[i])) continue;
+                    if (fj[keys[i]].is_string())
+                        names[i] = fj[keys[i]].get<std::string>();
+                    else
+                        LogError(project + ": fonts." + keys[i] + ": expected a font file name");
+                }
             }
-        } catch (const std::exception& e) {
-            LogError((s.contentDir / "project.json").string() + ": " + e.what());
+        } catch (const ContentError& e) {
+            LogError(e.what());
         }
-    }
     for (int i = 0; i < 3; ++i) {
         std::filesystem::path p = names[i];
         if (!p.is_absolute()) {

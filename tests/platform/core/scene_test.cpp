@@ -137,7 +137,19 @@ TEST_F(SceneTest, ErrorsNameFileObjectAndField) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "coinTemplate": "prefab:missing"}]}]})",
          "template 'missing' does not load"},
         {R"({"objects": [ )", "not valid JSON"},
+        {R"({"objects": [{"name": "A", "transform": {"localPosition": [1e309, 0, 0]}}]})", "not valid JSON"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 3000000000}]}]})",
+         "A: Holder: count: integer out of range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": -1e300}]}]})",
+         "A: Holder: speed: number out of range"},
+        {R"({"objects": [{"name": "A", "children": [{"prefab": "loopA"}]}]})",
+         "template 'loopA' includes itself: loopA -> loopB -> loopA"},
+        {R"({"objects": [{"name": "A", "children": [{"prefab": "../prefabs/coin"}]}]})",
+         "template '../prefabs/coin': refused, a name must be a plain file name"},
     };
+    Write("prefabs/coin.json", kCoin);
+    Write("prefabs/loopA.json", R"({"objects": [{"name": "LA", "children": [{"prefab": "loopB"}]}]})");
+    Write("prefabs/loopB.json", R"({"objects": [{"name": "LB", "children": [{"prefab": "loopA"}]}]})");
     for (auto& k : cases) {
         Write("scenes/Bad.json", k.scene);
         std::string err = LoadError("Bad");
@@ -145,6 +157,21 @@ TEST_F(SceneTest, ErrorsNameFileObjectAndField) {
         EXPECT_NE(err.find(k.expect), std::string::npos) << "wanted: " << k.expect << "\ngot: " << err;
     }
     EXPECT_EQ(World::Get().Roots(World::Get().activeSceneId).size(), 0u);  // nothing half-built is left
+}
+
+// A scene that does not load is refused: the one playing stays, and the error is kept for the program.
+TEST_F(SceneTest, ASceneThatDoesNotLoadIsRefusedAtTheSwitch) {
+    Write("scenes/Good.json", R"({"objects": [{"name": "Still"}]})");
+    Write("scenes/Bad.json",
+          R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 1e999}]}]})");
+    SceneManager::LoadNow("Good");
+    SceneManager::loadError.clear();
+    SceneManager::LoadScene("Bad");
+    World::Get().Step(1.0 / 60);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Good");
+    EXPECT_TRUE(GameObject::Find("Still"));
+    EXPECT_NE(SceneManager::loadError.find("Bad.json"), std::string::npos) << SceneManager::loadError;
+    SceneManager::loadError.clear();
 }
 
 TEST_F(SceneTest, InstantiateRemapsInternalReferencesAndKeepsOthers) {
