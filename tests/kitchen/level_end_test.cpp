@@ -39,7 +39,14 @@ TEST(LevelBar, ScaleIsTheTotalOverTheTargetUpToOneAndAHalf) {
     EXPECT_FLOAT_EQ(_GameManager::BarScale(30, 0), 0.f);  // a target of 0 is skipped, not divided by
 }
 
+// Names the cases in test names (their values would print as raw bytes).
+template <class T>
+std::string CaseName(const ::testing::TestParamInfo<T>& c) {
+    return c.param.name;
+}
+
 struct StarCase {
+    const char* name;
     int total;
     bool s1, s2, s3;
 };
@@ -56,12 +63,14 @@ TEST_P(Stars, LightAtOneHundredOneTwentyFiveAndOneFiftyPerCent) {
     EXPECT_EQ(gm->star3got, GetParam().s3);
 }
 INSTANTIATE_TEST_SUITE_P(Target100, Stars,
-                         ::testing::Values(StarCase{99, false, false, false},
-                                           StarCase{100, true, false, false},
-                                           StarCase{125, true, true, false},
-                                           StarCase{160, true, true, true}));
+                         ::testing::Values(StarCase{"below", 99, false, false, false},
+                                           StarCase{"atTarget", 100, true, false, false},
+                                           StarCase{"at125", 125, true, true, false},
+                                           StarCase{"at160", 160, true, true, true}),
+                         CaseName<StarCase>);
 
 struct BinCase {
+    const char* name;
     int before, amount, after;
 };
 class Bin : public LevelEnd, public ::testing::WithParamInterface<BinCase> {};
@@ -74,8 +83,9 @@ TEST_P(Bin, TakesThePenaltyExceptFromZero) {
     EXPECT_EQ(coins->text, std::to_string(GetParam().after));
 }
 INSTANTIATE_TEST_SUITE_P(Penalties, Bin,
-                         ::testing::Values(BinCase{0, 5, 0}, BinCase{3, 5, -2}, BinCase{-2, 5, -7},
-                                           BinCase{40, 7, 33}));
+                         ::testing::Values(BinCase{"fromZero", 0, 5, 0}, BinCase{"belowZero", 3, 5, -2},
+                                           BinCase{"fromBelowZero", -2, 5, -7}, BinCase{"plain", 40, 7, 33}),
+                         CaseName<BinCase>);
 
 TEST_F(LevelEnd, BinTextAndStarTakeBackBelowTheTarget) {
     BuildWithBank();
@@ -107,6 +117,7 @@ TEST_F(LevelEnd, WinBanksBonusThenCoinsAndRecordsTheLevel) {
 }
 
 struct OutcomeCase {
+    const char* name;
     int level, open, total;
     bool won;
     int banked;
@@ -124,11 +135,12 @@ TEST_P(Outcome, TargetDecidesAndOnlyFirstWinsOfBonusLevelsPayTheBonus) {
     EXPECT_EQ(cc->totalcurrency - bank, c.banked);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, Outcome,
-                         ::testing::Values(OutcomeCase{1, 1, 100, true, 150},    // equal to the target wins
-                                           OutcomeCase{1, 1, 99, false, 0},      // a loss banks nothing
-                                           OutcomeCase{2, 2, 100, true, 100},    // level 2 never pays a bonus
-                                           OutcomeCase{5, 5, 120, true, 170},    // first win of level 5
-                                           OutcomeCase{5, 6, 120, true, 120}));  // a replay pays none
+                         ::testing::Values(OutcomeCase{"equalToTheTargetWins", 1, 1, 100, true, 150},
+                                           OutcomeCase{"lossBanksNothing", 1, 1, 99, false, 0},
+                                           OutcomeCase{"levelTwoPaysNoBonus", 2, 2, 100, true, 100},
+                                           OutcomeCase{"firstWinOfLevelFive", 5, 5, 120, true, 170},
+                                           OutcomeCase{"replayPaysNoBonus", 5, 6, 120, true, 120}),
+                         CaseName<OutcomeCase>);
 
 TEST_F(LevelEnd, EndsOnceWhicheverComesFirst) {
     BuildWithBank(2, 2);

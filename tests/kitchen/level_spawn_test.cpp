@@ -6,6 +6,12 @@ namespace {
 
 using D = LevelDetail::Difficulty;
 
+// Names the cases in test names (their values would print as raw bytes).
+template <class T>
+std::string CaseName(const ::testing::TestParamInfo<T>& c) {
+    return c.param.name;
+}
+
 struct PaceCase {
     D difficulty;
     float interval;
@@ -25,9 +31,14 @@ TEST_P(SpawnPace, FirstCustomerAfterStartThenOnePerInterval) {
     EXPECT_EQ(gm->customerLeft, 8);
 }
 
+std::string PaceName(const ::testing::TestParamInfo<PaceCase>& c) {
+    static const char* const names[] = {"Hard", "Intermediate", "Normal", "Easy"};
+    return names[static_cast<int>(c.param.difficulty)];
+}
 INSTANTIATE_TEST_SUITE_P(BurgerDelays, SpawnPace,
                          ::testing::Values(PaceCase{D::Hard, 3}, PaceCase{D::Intermediate, 5},
-                                           PaceCase{D::Normal, 5}, PaceCase{D::Easy, 7}));
+                                           PaceCase{D::Normal, 5}, PaceCase{D::Easy, 7}),
+                         PaceName);
 
 TEST_F(LevelTest, StartPopupPausesUntilStartGame) {
     Build(2, {3});
@@ -91,6 +102,7 @@ TEST_F(LevelTest, TutorialLevelSendsOneCustomerAndNoRepeats) {
 }
 
 struct SpecialCase {
+    const char* name;
     int level;
     int served;
     bool expectSpecial;
@@ -118,8 +130,10 @@ TEST_P(SpecialCustomers, ComeFromLevelNineAfterAServedCustomerOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, SpecialCustomers,
-                         ::testing::Values(SpecialCase{8, 3, false}, SpecialCase{9, 0, false},
-                                           SpecialCase{9, 1, true}));
+                         ::testing::Values(SpecialCase{"levelEight", 8, 3, false},
+                                           SpecialCase{"levelNineBeforeAServe", 9, 0, false},
+                                           SpecialCase{"levelNineAfterAServe", 9, 1, true}),
+                         CaseName<SpecialCase>);
 
 TEST_F(LevelTest, SpecialPanelShowsOnlyTheFirstTime) {
     MyConstants::CurrentLevel = 9;

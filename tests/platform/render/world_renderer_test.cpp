@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cmath>
 
 #include "render_fixture.h"
@@ -58,6 +59,13 @@ TEST_P(DrawOrderTest, SortsByLayerThenOrderThenDepthThenEnableOrder) {
     EXPECT_EQ(null().Draws()[1].texture, first) << c.what;
 }
 
+// "layer beats order" -> layer_beats_order: test names take letters, digits and underscores.
+std::string WhatName(const ::testing::TestParamInfo<OrderCase>& c) {
+    std::string n;
+    for (const char* ch = c.param.what; *ch; ++ch)
+        n += std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
+    return n;
+}
 INSTANTIATE_TEST_SUITE_P(
     Table, DrawOrderTest,
     ::testing::Values(OrderCase{"layer beats order", "L1", 0, 0, "Default", 9, 0, false},
@@ -69,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"nearer z last", "Default", 0, 4, "Default", 0, 1, true},
                       OrderCase{"ties keep the enable order", "L0", 1, 1, "L0", 1, 1, true},
                       OrderCase{"an unknown layer sorts below Default", "Default", -5, 0, "Nope", 5, 0,
-                                false}));
+                                false}),
+    WhatName);
 
 TEST_F(DrawOrderTest, ReenablingMovesARendererLastAmongTies) {
     MakeCamera();

@@ -61,8 +61,11 @@ TEST_P(RectAtScreen, AnchorsAndPivotsPlaceTheRectangleOnScreen) {
     }
 }
 
+std::string ScreenName(const ::testing::TestParamInfo<std::pair<int, int>>& c) {
+    return std::to_string(c.param.first) + "x" + std::to_string(c.param.second);
+}
 INSTANTIATE_TEST_SUITE_P(Screens, RectAtScreen,
-                         ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080}));
+                         ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080}), ScreenName);
 
 TEST_F(UiTest, LocalPositionAndAnchoredPositionStayInLine) {
     engine::Canvas* canvas = MakeCanvas("Canvas");

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,23 @@ int MixVolume(float v) {
 
 const std::string kNoName;
 
+#if defined(__linux__)
+void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// alsa-lib prints its own diagnostics to stderr (nine lines when there is no sound card) before SDL can
+// report the failure; the game's one-line notice says what matters. SDL opens the same library, so the
+// silent handler set on it here holds for SDL's use of it.
+void SilenceAlsaDiagnostics() {
+#if defined(__linux__)
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!lib) return;  // kept open: the handler must outlive this call
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&SilentAlsa);
+#endif
+}
+
 }  // namespace
 
 AudioDevice::AudioDevice(Mode mode) : mode_(mode) {
@@ -38,6 +58,7 @@ bool AudioDevice::OpenDevice() {
         LogWarn("audio: the sound device is already open elsewhere; this one stays silent");
         return false;
     }
+    SilenceAlsaDiagnostics();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LogWarn(std::string("audio: no sound device (") + SDL_GetError() + "); the game runs silent");
         return false;

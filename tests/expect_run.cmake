@@ -1,5 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
-# Runs a command that must exit with code CODE (default 1) and print a line matching PATTERN.
+# Runs a command that must exit with code CODE (default 1) and print a line matching PATTERN, and (when
+# FORBID is given) nothing matching FORBID.
 if(NOT DEFINED CODE)
   set(CODE 1)
 endif()
@@ -9,4 +10,7 @@ if(NOT rc EQUAL CODE)
 endif()
 if(NOT "${out}${err}" MATCHES "${PATTERN}")
   message(FATAL_ERROR "output does not match ${PATTERN}:\n${out}${err}")
+endif()
+if(DEFINED FORBID AND "${out}${err}" MATCHES "${FORBID}")
+  message(FATAL_ERROR "output matches ${FORBID}:\n${out}${err}")
 endif()
