@@ -47,7 +47,7 @@ float BurgerGameManager::Interval(int difficulty) const {
     switch (static_cast<LevelDetail::Difficulty>(difficulty)) {
         case LevelDetail::Difficulty::Hard:
             return HardDelay;
-        case LevelDetail::Difficulty::Intermediate:
+        case LevelDetail::Difficulty::Intermediate:  // the burger kitchen has one middle pace for both
         case LevelDetail::Difficulty::Normal:
             return MiddumDelay;
         case LevelDetail::Difficulty::Easy:

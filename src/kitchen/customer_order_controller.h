@@ -24,85 +24,51 @@ class _IngredientDetail;
 class _CustomerOrderController : public KitchenBehaviour {
     TM_OBJECT(_CustomerOrderController, KitchenBehaviour)
     _CustomerOrderController() : KitchenBehaviour(&_gameManager, &tutorial) {}
-    Ref<GameObject> bar;         // the seat's patience bar (set by the spawner)
+    // Set by the spawner: the seat's bubble and bar, the seat's number, the level.
+    Ref<GameObject> popUp;  // the seat's order bubble
+    Ref<GameObject> bar;    // the seat's patience bar
+    Ref<GameObject> cupcakePopup;
+    int slotNo = 0;
+    Ref<_GameManager> _gameManager;
+    Ref<_GamePlayTutorial> tutorial;
+
+    // The template's.
+    int id = 0;                  // index of its template in the manager's CustomersPrefab
     Ref<GameObject> coinPrefab;  // coins left on the seat
     Ref<GameObject> tick;        // put on a served order
     float scale = 1;
+    Vector3 position;  // y: the height at which it walks and sits
+    Vector3 coinPosition;
     Ref<engine::AudioSource> MyHappySound;
     std::vector<engine::AudioClip> happySounds;
     float _tipMultiple = 0;
-    float CustomerPatience = 0;  // seconds
-    Vector3 position;            // y: the height at which it walks and sits
-    bool isleaving = false;
-    bool nearleave = false;
-    int slotNo = 0;
-    bool CupcakeActive = false;
-    Ref<GameObject> grid;
-    Ref<GameObject> cupcakePopup;
-    std::array<Ref<Transform>, 3> Orders;  // the bubble's order slots; none once served
-    std::array<bool, 3> served{};
-    int currentOrders = 0;
-    int remainingOrders = 0;
-    Ref<GameObject> popUp;  // the seat's order bubble (set by the spawner)
-
-  private:
-    Ref<engine::Animation> xpAnim;
-
-  public:
-    int id = 0;  // index of its template in the manager's CustomersPrefab
-    bool hasTip = false;
-    bool angry = false, frustrate = false, happy = false, idle = true;
-    int randomDirection = 0;  // 0 walks towards +x, 1 towards -x
-
-  private:
-    float speed = 6;
-    float moveOutSpeed = 6;
-
-  public:
-    bool isOnSeat = false;
-
-  private:
-    float timeVarience = 0;
-    Vector3 initialpos;
-
-  public:
-    int cost = 0;  // coins it pays: products served plus the tip
-    Ref<_GameManager> _gameManager;
-
-  private:
-    int CloseOrderid = 0;
-
-  public:
-    Ref<_GamePlayTutorial> tutorial;
+    float CONSTANT_CUSTOMER_PATIENCE = 35;
     bool isCelebrity = false, isSmelly = false;
     bool isSpecial = false;
     int UnlockAt = 0;
     int TutorialId = 0;
-    float CONSTANT_CUSTOMER_PATIENCE = 35;
-
-  protected:
-    Ref<engine::Image> _patienceBar;
-    float t = 0;             // patience used: 0 at arrival, 1 when exhausted
-    float threshold = 0.7f;  // angry from here on
-
-  public:
-    Vector3 coinPosition;
-
-  protected:
-    float barAmount = 1;
-
-  public:
     engine::Sprite yellowbar, greenbar, redbar;
     Ref<engine::Animator> CharacterAnimator;
-    bool FastFoodCostumer = false;
+    bool FastFoodCostumer = false, BakeryCostumer = false, SportsCostumer = false;
     Ref<BurgerGameManager> _BGM;
-    bool BakeryCostumer = false, SportsCostumer = false;
+    Ref<GameObject> grid;
 
-  private:
-    bool Walk_TrigerSet = false;
+    // Its visit.
+    float CustomerPatience = 0;  // seconds
+    bool isOnSeat = false;
+    bool isleaving = false;
+    bool nearleave = false;
+    bool CupcakeActive = false;
+    std::array<Ref<Transform>, 3> Orders;  // the bubble's order slots; none once served
+    std::array<bool, 3> served{};
+    int currentOrders = 0;
+    int remainingOrders = 0;
+    int cost = 0;  // coins it pays: products served plus the tip
+    bool hasTip = false;
+    bool angry = false, frustrate = false, happy = false, idle = true;
+    int randomDirection = 0;  // 0 walks towards +x, 1 towards -x
 
-  public:
-    // Virtual operations, in the family's slot order.
+    // Virtual operations, each restaurant's customer to override.
     virtual void go();                               // the spawner placed it on seat slotNo
     virtual void Give_Tips() {}                      // each restaurant's tip
     virtual void Check_ForSpecialCustomers(bool) {}  // the burger restaurant's specials
@@ -120,6 +86,11 @@ class _CustomerOrderController : public KitchenBehaviour {
     static void Describe(TypeBuilder<_CustomerOrderController>& t);
 
   protected:
+    Ref<engine::Image> _patienceBar;
+    float t = 0;             // patience used: 0 at arrival, 1 when exhausted
+    float threshold = 0.7f;  // angry from here on
+    float barAmount = 1;
+
     bool Flagged() const { return FastFoodCostumer || BakeryCostumer || SportsCostumer; }
     void Trigger(const std::string& name);
     void ResetTrigger(const std::string& name);
@@ -134,6 +105,13 @@ class _CustomerOrderController : public KitchenBehaviour {
 
   private:
     Routine WalkIn();
+    Ref<engine::Animation> xpAnim;
+    float speed = 6;
+    float moveOutSpeed = 6;
+    float timeVarience = 0;
+    Vector3 initialpos;
+    int CloseOrderid = 0;
+    bool Walk_TrigerSet = false;
 };
 
 // Moves the customer's sprites between sorting layers.

@@ -72,6 +72,7 @@ void FastFoodCustomers::Update() {
 }
 
 void FastFoodCustomers::Give_Tips() {
+    // One coin more than the interior bonus and the share of the bill, the fraction dropped.
     int tipValue = static_cast<int>(static_cast<float>(MyConstants::TipAmount) +
                                     _tipMultiple * static_cast<float>(cost) + 1.f);
     if (_gameManager) _gameManager->tip += static_cast<float>(tipValue);

@@ -25,93 +25,73 @@ class _GameManager : public KitchenBehaviour, public LevelTaskListener {
     TM_OBJECT(_GameManager, KitchenBehaviour)
     _GameManager() : KitchenBehaviour(nullptr, &tutorial) {}
 
-    std::vector<Ref<Transform>> Holders;
-    std::vector<Ref<GameObject>> popups;
-    std::vector<Ref<GameObject>> bars;
+    // Seats, the customer pool and the level's counts.
+    std::vector<Ref<Transform>> Holders;  // the seats, each with a HolderScript
+    std::vector<Ref<GameObject>> popups;  // per seat: the order bubble
+    std::vector<Ref<GameObject>> bars;    // per seat: the patience bar
     std::vector<Ref<GameObject>> orderticks;
     std::vector<bool> slots;
-    bool cancreatecustomer = true;
-    bool isLastCustomer = false;
-    Ref<GameObject> CoinPop;
-    int noOfCustomer = 0;
-    int customerLeft = 0;
-    int customerServed = 0;
-    int customerLeave = 0;
-    Ref<GameObject> trans;
-    Ref<GameObject> WonPopup;
-    Ref<GameObject> BigStar1, BigStar2, BigStar3;
-    Ref<GameObject> confetti;
-    Ref<GameObject> levelupPopup;
-    Ref<GameObject> starBand1, starBand2, starBand3;
-    Ref<GameObject> loading;
-    Ref<engine::Text> totalXpText;
-    Ref<engine::Text> LevelupCoins, experience_No, LevelupGem;
-    Ref<engine::Text> CurrentLevelxp, Targetxp;
-    Ref<engine::Text> totalCoinsText;
-    Ref<engine::Text> levelstatus;
-    Ref<engine::Text> currentLevel;
-    Ref<engine::Text> targetCoinsTextPop;
-    Ref<engine::Text> levelcomplete_earningText, levelComplete_tips, levelComplete_bonus,
-        levelComplete_customerserved, levelComplete_customerlost, levelComplete_earnedNow;
-    Ref<engine::Text> levelComplete_currentBalance;
-    Ref<engine::Text> totalCustomer;
-    std::vector<Ref<GameObject>> SpTutorial;
-    Ref<GameObject> startPopUp;
-    Ref<GameObject> dustbin;
-    Ref<GameObject> coinspos, coinsprefab;
-    Ref<GameObject> star1, star2, star3;
-    Ref<GameObject> achivementBtn;
-    Ref<GameObject> taskTutorial;
-    Ref<engine::Button> nextbtn, restartbtn, achivemnt_button_winPopUp;
-    engine::Sprite dustbinOpen, dusbinclose;
-    bool EndGame = false;
-    Ref<engine::Image> totalcoinsbar;
-    Ref<engine::Image> totalxpbar;
-    float tip = 0;
-
-  protected:
-    int levelno = 0;
-    int Achivement_No = 0;
-
-  private:
-    int totalcoins = 0;
-
-  public:
-    int thirdStarPos = 0;
-    Ref<GameObject> TickPartical;
-    Ref<GameObject> coins2xButton, coins2xButton_Parent;
-    Ref<engine::Animator> PopUpAnimator;
     std::vector<Ref<GameObject>> CustomersPrefab;
     std::vector<Ref<GameObject>> SpecialCustomers;
     std::vector<Ref<GameObject>> customers;                      // the spawn pool
     std::vector<Ref<_CustomerOrderController>> Activecustomers;  // seated, in order of arrival
-
-  private:
-    bool normalGameplay = false;
-
-  public:
+    bool cancreatecustomer = true;
+    bool isLastCustomer = false;
+    int noOfCustomer = 0;
+    int customerLeft = 0;
+    int customerServed = 0;
+    int customerLeave = 0;
     int TargetCoins = 0;
+    float tip = 0;
+    bool EndGame = false;
     bool hasburn = false;
-    Ref<engine::Text> bintext;
-    bool star1got = false, star2got = false, star3got = false;
-    Ref<AchivementTimerTaskController> CustomerFastServingTimer;
-    Ref<customerOrderArray> levelInfo;
-    Ref<GameObject> coinsParticle;
-    Ref<_GamePlayTutorial> tutorial;
-
-  private:
-    bool SpecialCustomerDone = false;
-
-  public:
     bool CelebrityOn = false, SmellyOn = false;
+    bool star1got = false, star2got = false, star3got = false;
+    int thirdStarPos = 0;
     Vector3 coinPosition;
+    Ref<customerOrderArray> levelInfo;
+    Ref<_GamePlayTutorial> tutorial;
+    Ref<AchivementTimerTaskController> CustomerFastServingTimer;
+
+    // The kitchen and the top bar.
+    Ref<GameObject> CoinPop;
+    Ref<GameObject> dustbin;
+    engine::Sprite dustbinOpen, dusbinclose;
+    Ref<engine::Text> bintext;
+    Ref<GameObject> coinspos, coinsprefab, coinsParticle;
+    Ref<GameObject> star1, star2, star3;
+    Ref<GameObject> TickPartical;
+    Ref<engine::Image> totalcoinsbar;
+    Ref<engine::Image> totalxpbar;
+    Ref<engine::Text> totalXpText, CurrentLevelxp, Targetxp;
+    Ref<engine::Text> totalCoinsText;
+    Ref<engine::Text> currentLevel;
+    Ref<engine::Text> totalCustomer;
+    Ref<GameObject> startPopUp;
+    Ref<engine::Text> targetCoinsTextPop;
+    std::vector<Ref<GameObject>> SpTutorial;  // per special customer: its explanation panel
+    Ref<GameObject> taskTutorial;
+
+    // The result and level-up popups.
+    Ref<GameObject> trans;
+    Ref<GameObject> WonPopup;
+    Ref<engine::Animator> PopUpAnimator;
+    Ref<GameObject> BigStar1, BigStar2, BigStar3;
+    Ref<GameObject> starBand1, starBand2, starBand3;
+    Ref<GameObject> confetti;
     Ref<engine::AudioSource> FireWorkSound;
+    Ref<engine::Text> levelstatus;
+    Ref<engine::Text> levelcomplete_earningText, levelComplete_tips, levelComplete_bonus,
+        levelComplete_customerserved, levelComplete_customerlost, levelComplete_earnedNow;
+    Ref<engine::Text> levelComplete_currentBalance;
+    Ref<engine::Button> nextbtn, restartbtn, achivemnt_button_winPopUp;
+    Ref<GameObject> achivementBtn;
+    Ref<GameObject> coins2xButton, coins2xButton_Parent;
+    Ref<GameObject> levelupPopup;
+    Ref<engine::Text> LevelupCoins, experience_No, LevelupGem;
+    Ref<GameObject> loading;
 
-  private:
-    bool PlayCounterSound = false;
-
-  public:
-    // ---- virtual operations, in slot order ----
+    // ---- virtual operations, each restaurant's to override ----
     virtual void RewardedVideoComplete();
     virtual void OnVisibleDirtyItems(int id);
 
@@ -125,18 +105,24 @@ class _GameManager : public KitchenBehaviour, public LevelTaskListener {
     void UpdateTaskCount() override;
     virtual void NextButtonClick();
 
-    // ---- level manager core ----
-    int TotalCoin() const { return totalcoins; }
-    void SetTotalCoin(int value);
+    // ---- the level (game_manager.cpp) ----
+    // The scene's level list, or null.
+    customerOrderArray* LevelList() const;
+    // The current level's record, or null with a log line.
+    const LevelDetail* CurrentLevelDetail() const;
+    int LevelNo() const { return levelno; }
+    int AchivementNo() const { return Achivement_No; }
+
+    // ---- seats and spawning (game_manager_spawn.cpp) ----
     void startNorMalGame();
     void AddCustomer();
     int AvailableSlots() const;
     bool NormalGameplay() const { return normalGameplay; }
     bool SpecialCustomerCame() const { return SpecialCustomerDone; }
-    int LevelNo() const { return levelno; }
-    int AchivementNo() const { return Achivement_No; }
 
-    // ---- coins, stars and the bin ----
+    // ---- coins, stars and the bin (game_manager_coins.cpp) ----
+    int TotalCoin() const { return totalcoins; }
+    void SetTotalCoin(int value);
     void playcoinbarAnim(int coins);
     void bindetuction(int amount);
     void UpdateXp(int xp);
@@ -144,7 +130,7 @@ class _GameManager : public KitchenBehaviour, public LevelTaskListener {
     // min(total / target, 1.5); 0 with a log line for a target of 0.
     static float BarScale(int total, int target);
 
-    // ---- clock, level end and rewards ----
+    // ---- level end, result and rewards (game_manager_end.cpp) ----
     void TimeUP();
     Routine End();
     Routine starsAnim();
@@ -161,7 +147,6 @@ class _GameManager : public KitchenBehaviour, public LevelTaskListener {
     void ResumeClicked();
     void PlayGpSoundAgain();
     void CloseTutorial(GameObject* toClose);
-
     // The win was decided (the doubled reward is offered only then).
     bool Won() const { return decided_ && won_; }
     bool Decided() const { return decided_; }
@@ -169,16 +154,13 @@ class _GameManager : public KitchenBehaviour, public LevelTaskListener {
     // First-win bonus test: level 1 or a multiple of 5, and the city's newest open level.
     static bool BonusLevel(int level, int openLevels);
 
-    // The scene's level list, or null.
-    customerOrderArray* LevelList() const;
-    // The current level's record, or null with a log line.
-    const LevelDetail* CurrentLevelDetail() const;
-
     static void Describe(TypeBuilder<_GameManager>& t);
 
   protected:
-    // The shared set-up of a level scene (steps 1 to 11): `title` for `currentLevel`, `startEvent` for
-    // analytics.
+    int levelno = 0;        // the experience level when the level began
+    int Achivement_No = 0;  // achievements waiting to be claimed when the level began
+
+    // The shared set-up of a level scene: `title` for `currentLevel`, `startEvent` for analytics.
     void SetUpLevel(const std::string& title, const std::string& startEvent);
     // Moves the star marks' holders to 100, 150 and 125 per cent of the bar.
     void PlaceStarMarks();
@@ -201,6 +183,11 @@ class _GameManager : public KitchenBehaviour, public LevelTaskListener {
     bool BonusHolds() const;
     int BonusAmount() const;
     std::string Localized(const std::string& key, engine::Text* field) const;
+
+    int totalcoins = 0;
+    bool normalGameplay = false;
+    bool SpecialCustomerDone = false;
+    bool PlayCounterSound = false;
     bool decided_ = false;
     bool won_ = false;
     bool doubled_ = false;

@@ -14,11 +14,6 @@ class Image;
 // On every ingredient, cooked item, machine and station object, and on the store's item templates.
 class _IngredientDetail : public Behaviour {
     TM_OBJECT(_IngredientDetail, Behaviour)
-
-  private:
-    int id = 0;
-
-  public:
     std::string Name;
     std::vector<int> CoinsGet;           // per upgrade level
     std::vector<int> Timer;              // per upgrade level: seconds (or taps); each station defines its use
@@ -49,6 +44,9 @@ class _IngredientDetail : public Behaviour {
 
     void Start() override;
     static void Describe(TypeBuilder<_IngredientDetail>& t);
+
+  private:
+    int id = 0;
 };
 
 // A reserve item beside a station: shown only once its ingredient is unlocked and upgraded far enough.

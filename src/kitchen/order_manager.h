@@ -32,38 +32,23 @@ class OrderManager : public KitchenBehaviour,
     bool hasTimeServingTask = false;
     Ref<_GameManager> _gameManager;
     Ref<_GamePlayTutorial> tutorial;
-
-  protected:
-    float tapTimer = 0.7f;
-    bool singletap = false;
-    int tapcount = 0;
-
-  public:
     bool serving = false;
-
-  protected:
-    bool endDrag = false;
-    Vector3 oldscale;
-    bool beginDrag = false;  // the tap lock
-    Vector3 initialpos;
-
-  public:
     // Set while the plate flies to the bin; a plate refuses taps while serving or binning.
     bool binning = false;
 
-    // Virtual operations, in the family's slot order.
-    void OnPointerDown(engine::PointerEventData& e) override;   // slot 4
-    void OnPointerUp(engine::PointerEventData& e) override;     // slot 5
-    virtual int MousedownHoya();                                // 6
-    virtual void OnMouseUpp();                                  // 7: the serve
-    virtual void GotoBin();                                     // 8
-    virtual void Fly();                                         // 9
-    virtual void SetOrder();                                    // 10: back to rest
-    virtual void EmptyList();                                   // 11
-    virtual void OnServingExtraWork() {}                        // 12
-    virtual void FlyOnServe(int) {}                             // 13
-    virtual void OnEmptyExtraWork() {}                          // 14
-    virtual void AddIngredient(_IngredientDetail* ingredient);  // 15
+    // Virtual operations, each restaurant's holder to override.
+    void OnPointerDown(engine::PointerEventData& e) override;
+    void OnPointerUp(engine::PointerEventData& e) override;
+    virtual int MousedownHoya();
+    virtual void OnMouseUpp();  // the serve
+    virtual void GotoBin();
+    virtual void Fly();
+    virtual void SetOrder();  // back to rest
+    virtual void EmptyList();
+    virtual void OnServingExtraWork() {}
+    virtual void FlyOnServe(int) {}
+    virtual void OnEmptyExtraWork() {}
+    virtual void AddIngredient(_IngredientDetail* ingredient);
 
     bool SearchIngredient(int id) const;
     // Puts a copy of `item` on the plate: a child at `localPosition` with `localScale` ((0, 0, 0) meaning
@@ -75,6 +60,16 @@ class OrderManager : public KitchenBehaviour,
     int BinPenalty() const;
 
     static void Describe(TypeBuilder<OrderManager>& t);
+
+  protected:
+    // The double tap: a second tap counts while the clock, reset to 0.5, stays below 1.
+    float tapTimer = 0.7f;
+    bool singletap = false;
+    int tapcount = 0;
+    bool endDrag = false;
+    bool beginDrag = false;  // the tap lock
+    Vector3 oldscale;
+    Vector3 initialpos;
 };
 
 // The plate a station's item goes to: the first of `plates` that is active, lacks `id` and, with
@@ -91,17 +86,15 @@ class _SingleColliderHolders : public KitchenBehaviour {
     TM_OBJECT(_SingleColliderHolders, KitchenBehaviour)
     _SingleColliderHolders() : KitchenBehaviour(&_gameManager, &_tutorials) {}
     bool _isOrderManager = false;
-
-  private:
-    bool begin = false;
-
-  public:
     std::vector<Ref<GameObject>> _Holders;  // priority order
     Ref<_GameManager> _gameManager;
     Ref<_GamePlayTutorial> _tutorials;
 
     void OnMouseDown() override;
     static void Describe(TypeBuilder<_SingleColliderHolders>& t);
+
+  private:
+    bool begin = false;  // never set: a press is never refused for it
 };
 
 // A movable item sitting in a holder: dropped over a free holder of an allowed tag, it moves there.
@@ -109,11 +102,10 @@ class SeatManager : public Behaviour {
     TM_OBJECT(SeatManager, Behaviour)
     std::vector<std::string> bin;  // tags of the holders it may move to
 
-  private:
-    engine::RaycastHit2D hit;
-
-  public:
     void OnMouseDown() override;
     void OnMouseUp() override;
     static void Describe(TypeBuilder<SeatManager>& t);
+
+  private:
+    engine::RaycastHit2D hit;
 };

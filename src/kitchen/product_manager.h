@@ -14,16 +14,7 @@ class _ProductManager : public Behaviour {
     TM_OBJECT(_ProductManager, Behaviour)
     enum class ProductType { Drink = 0, Other = 1 };
 
-  private:
-    int ProductId = 0;
-
-  public:
     bool NotSetNetiveSize = false;
-
-  private:
-    int price = 0;  // the base price from the scene; the ingredients' values are added at start
-
-  public:
     int xp = 0;
     std::vector<Ref<_IngredientDetail>> Ingredients;  // bubble order
     std::vector<Ref<engine::Image>> sp;               // one icon per ingredient
@@ -44,4 +35,8 @@ class _ProductManager : public Behaviour {
 
     void Start() override;
     static void Describe(TypeBuilder<_ProductManager>& t);
+
+  private:
+    int ProductId = 0;
+    int price = 0;  // the base price from the scene; the ingredients' values are added at start
 };

@@ -83,7 +83,7 @@ class _CookingScript : public KitchenBehaviour,
     // its cooking time (only the first slot carries the stove's definition). Falls back to the parent's.
     Ref<_IngredientDetail> stoveDetail;
 
-    // ---- virtual operations, in slot order ----
+    // ---- virtual operations ----
     void OnPointerUp(engine::PointerEventData& e) override;    // the tap
     void OnPointerDown(engine::PointerEventData& e) override;  // nothing
 

@@ -45,7 +45,7 @@ class _TapIngredientsRaw : public KitchenBehaviour,
     bool canTAp = false;
     bool tap = false;
 
-    // ---- virtual operations, in slot order ----
+    // ---- virtual operations ----
     void OnPointerDown(engine::PointerEventData& e) override;  // the tap
     void OnPointerUp(engine::PointerEventData& e) override;    // nothing
     void Start() override;

@@ -109,6 +109,7 @@ Routine _TapIngredient::Pop(Ref<GameObject> plate) {
     if (!plate) co_return;
     const TweenArgs grow = TweenArgs::Over(0.1f).Easing(EaseType::linear).RealTime();
     const TweenArgs back = TweenArgs::Over(0.02f).Easing(EaseType::linear).RealTime();
+    // A dispenser without a scale of its own pops the plate around (1, 1, 1), whatever the plate's scale.
     const bool unit = scale == Vector3{};
     const Vector3 s = unit ? Vector3(1, 1, 1) : plate->transform()->localScale;
     Tweens::ScaleTo(plate.get(), unit ? Vector3(1.1f, 1.1f, 1) : Vector3(s.x + 0.1f, s.y + 0.1f, 1), grow);

@@ -42,7 +42,7 @@ class _TapIngredient : public KitchenBehaviour,
     int Holder_DishesUnlocked = 0;
     Ref<engine::SpriteRenderer> _myRenderer;
 
-    // ---- virtual operations, in slot order ----
+    // ---- virtual operations ----
     void OnPointerDown(engine::PointerEventData& e) override;  // nothing
     void OnPointerUp(engine::PointerEventData& e) override;    // the tap
 
