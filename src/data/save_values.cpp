@@ -47,6 +47,17 @@ bool ReadFloat(pugi::xml_node node, const char* attr, float& out, const std::str
     return false;
 }
 
+bool ReadBool(pugi::xml_node node, const char* attr, bool& out, const std::string& file) {
+    pugi::xml_attribute a = node.attribute(attr);
+    if (!a) return false;
+    if (auto v = engine::ParseBool(a.value())) {
+        out = *v;
+        return true;
+    }
+    Bad(file, node, attr, a.value());
+    return false;
+}
+
 bool ReadChildInt(pugi::xml_node node, const char* child, int& out, const std::string& file, int lo, int hi) {
     pugi::xml_node c = node.child(child);
     if (!c) return false;

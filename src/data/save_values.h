@@ -16,6 +16,8 @@ bool ReadInt(pugi::xml_node node, const char* attr, int& out, const std::string&
 // Floats are finite and within LO to HI.
 bool ReadFloat(pugi::xml_node node, const char* attr, float& out, const std::string& file, float lo = 0,
                float hi = 1e6f);
+// "True" or "False" in any case.
+bool ReadBool(pugi::xml_node node, const char* attr, bool& out, const std::string& file);
 // The inner text of a child element.
 bool ReadChildInt(pugi::xml_node node, const char* child, int& out, const std::string& file, int lo = INT_MIN,
                   int hi = INT_MAX);

@@ -160,6 +160,11 @@ bool _TaskManager::Count(const std::string& id) {
     return tasks && !tasks->CheckStatus(id) && tasks->IncreaseTaskCount(id);
 }
 
+bool _TaskManager::CountBy(const std::string& id, int amount) {
+    _TaskManager* tasks = _taskManager.get();
+    return tasks && !tasks->CheckStatus(id) && tasks->IncreaseTaskCountByAmount(id, "", amount);
+}
+
 void _TaskManager::SetBack(const std::string& id, int counter) {
     _TaskManager* tasks = _taskManager.get();
     if (tasks && !tasks->CheckStatus(id)) tasks->reset(id, counter);

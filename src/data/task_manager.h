@@ -78,6 +78,8 @@ class _TaskManager : public Behaviour {
     // The published list's count of a task by one, skipped when it is complete or not listed; false while
     // no list is published. True when this call completed the task.
     static bool Count(const std::string& id);
+    // The same by AMOUNT.
+    static bool CountBy(const std::string& id, int amount);
     // The published list's reset of an unfinished task's counter.
     static void SetBack(const std::string& id, int counter);
     // The progress reset: the file is rebuilt and the rows reloaded from it.

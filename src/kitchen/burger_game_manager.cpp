@@ -3,6 +3,7 @@
 #include "data/data_controller.h"
 #include "data/my_constants.h"
 #include "data/settings_keys.h"
+#include "data/store_files.h"
 #include "kitchen/customer_order_array.h"
 #include "kitchen/gameplay_tutorial.h"
 
@@ -28,6 +29,13 @@ FastFoodDataController* Stats() {
     return s;
 }
 }  // namespace
+
+// The upgrades and interior bonuses bought in the store, read from their files before any station starts
+// (whatever way led here, the stations build for the levels the store saved).
+void BurgerGameManager::Awake() {
+    storefiles::LoadUpgradeLevels(kStoreElement);
+    storefiles::LoadInteriorBonuses(kInteriorFile, kStoreElement);
+}
 
 void BurgerGameManager::Start() {
     // The statistics must be the saved ones before anything reads them or a win saves them.
@@ -64,9 +72,9 @@ void BurgerGameManager::StartGame() {
     SendStartEvents();
 }
 
+// An upgraded item was seen in the level: its record is written here, with no store in the scene.
 void BurgerGameManager::OnVisibleDirtyItems(int id) {
-    (void)
-        id;  // BurgerStoreManager._burgerStoreManager.UpdateCount(id) once the upgrade store is in the scene.
+    storefiles::MarkUpgradeSeen(kStoreElement, id);
 }
 
 void BurgerGameManager::OnWinExtraWork() {

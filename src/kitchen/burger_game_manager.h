@@ -19,6 +19,11 @@ class BurgerGameManager : public _GameManager {
     int GetCupcakeCount() override;
     void UpdateTaskCount() override;
 
+    // The store's element and the interior file of this restaurant.
+    static constexpr const char* kStoreElement = "BurgerStore";
+    static constexpr const char* kInteriorFile = "FastFoodKitchenInteriorStore.dat";
+
+    void Awake() override;
     void Start() override;
     // Seconds between customers for a level of this difficulty.
     float Interval(int difficulty) const;

@@ -9,6 +9,8 @@
 
 #include "app/platform_setup.h"
 #include "content_check/text_rules.h"
+#include "data/data_controller.h"
+#include "data/level_info.h"
 #include "platform/base/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
@@ -56,6 +58,26 @@ int main(int argc, char** argv) {
             problems.insert(problems.end(), e.lines.begin(), e.lines.end());
         }
     }
+    if (fs::is_directory(fs::path(content) / "levels"))
+        for (auto& e : fs::directory_iterator(fs::path(content) / "levels"))
+            if (e.path().extension() == ".json") {
+                ++files;
+                // The level list and the levels read the whole table: one level per playable level.
+                try {
+                    const std::string city = e.path().stem().string();
+                    const LevelTable t = LevelTable::Load(city);
+                    if (t.levelinfo.size() != static_cast<size_t>(DataController::kLevels))
+                        problems.push_back(e.path().string() +
+                                           ": levelinfo: " + std::to_string(t.levelinfo.size()) +
+                                           " levels, not " + std::to_string(DataController::kLevels));
+                    for (size_t i = 0; i < t.levelinfo.size(); ++i)
+                        if (t.levelinfo[i].TargetCoins <= 0)
+                            problems.push_back(e.path().string() + ": levelinfo[" + std::to_string(i) +
+                                               "].TargetCoins: must be above 0");
+                } catch (const ContentError& err) {
+                    problems.insert(problems.end(), err.lines.begin(), err.lines.end());
+                }
+            }
     for (const std::string& n : SceneManager::BuildList())
         if (Content::ScenePath(n).empty())
             problems.push_back(content + "/build.json: scene '" + n + "' has no file");

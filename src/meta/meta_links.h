@@ -1,0 +1,78 @@
+#pragma once
+// Small pieces every screen between levels uses: showing and hiding what the scene data may leave unset,
+// texts, localized texts, the tap and upgrade sounds, and the published money and progress controllers.
+#include <string>
+
+#include <vector>
+
+#include "data/currency_controller.h"
+#include "data/game.h"
+#include "data/localization.h"
+#include "data/task_manager.h"
+#include "platform/ui/graphic.h"
+#include "shell/sound_controller.h"
+#include "shell/ui_controller.h"
+
+namespace meta {
+
+inline void Show(GameObject* g, bool on) {
+    if (g) g->SetActive(on);
+}
+inline void Show(Component* c, bool on) {
+    if (c) c->gameObject()->SetActive(on);
+}
+inline void Enable(Behaviour* b, bool on) {
+    if (b) b->SetEnabled(on);
+}
+inline void SetText(engine::Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+inline void SetText(engine::Text* t, int v) {
+    if (t) t->text = std::to_string(v);
+}
+// A popup shown by scale one and hidden by scale zero; it stays active.
+inline void SetShown(GameObject* g, bool on) {
+    if (g) g->transform()->localScale = on ? Vector3::one() : Vector3::zero();
+}
+inline bool IsShown(GameObject* g) {
+    return g && g->activeInHierarchy() && g->transform()->localScale.x > 0;
+}
+
+// The text of a localization key (the key itself while no language is loaded); sets the field's font.
+inline std::string Localized(const std::string& key, engine::Text* field, bool header = false) {
+    LocalizationManager* m = LocalizationManager::instance;
+    return m ? m->GetLocalizedValue(key, field, header) : key;
+}
+
+inline CurrencyController* Money() {
+    return CurrencyController::_currencyController.get();
+}
+inline UIcontroller* Ui() {
+    return UIcontroller::_uiController.get();
+}
+inline void PlayTap() {
+    if (SoundController* s = SoundController::_SoundController) s->PlayTapSound();
+}
+inline void PlayButtonTap() {
+    if (SoundController* s = SoundController::_SoundController) s->PlayButtonTap1Sound();
+}
+inline void PlayUpgrade() {
+    if (SoundController* s = SoundController::_SoundController) s->PlayUpgradeSound();
+}
+
+// The upgrade tasks of the level an item just reached (1, 2 or 3; none beyond): the number of them that
+// this raise completed, one statistics task each.
+inline int AdvanceUpgradeTasks(const std::vector<std::string>& level1, const std::vector<std::string>& level2,
+                               const std::vector<std::string>& level3, int newLevel) {
+    const std::vector<std::string>* ids = newLevel == 1   ? &level1
+                                          : newLevel == 2 ? &level2
+                                          : newLevel == 3 ? &level3
+                                                          : nullptr;
+    int completed = 0;
+    if (ids)
+        for (const std::string& id : *ids)
+            if (_TaskManager::Count(id)) ++completed;
+    return completed;
+}
+
+}  // namespace meta
