@@ -37,7 +37,9 @@ void KitchenInteriorItemDetail::Describe(TypeBuilder<KitchenInteriorItemDetail>&
         .field("Timerbtn", &KitchenInteriorItemDetail::Timerbtn)
         .field("detail", &KitchenInteriorItemDetail::detail)
         .field("timerText", &KitchenInteriorItemDetail::timerText)
+        .setsText()
         .field("speedupText", &KitchenInteriorItemDetail::speedupText)
+        .setsText()
         .field("yellowbar", &KitchenInteriorItemDetail::yellowbar)
         .field("check", &KitchenInteriorItemDetail::check)
         .method("SetLayOut", &KitchenInteriorItemDetail::SetLayOut);
