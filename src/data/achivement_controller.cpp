@@ -421,11 +421,8 @@ void AchivementController::Claim(AchivementDetail* row) {
     // Analytics: custom event "Achievement-claimed", event "Achievement-claimed " + the active scene's name.
     c->UpdateCoinxP(row->coinsearned, row->xpearned);
     const std::string scene = SceneManager::GetActiveScene().name;
-    if (scene == "Selection") {
-        // The hub reloads its figures: _SelectionManager.selectionManager.loadData().
-    } else if (scene == MyConstants::CurrentWorld + "Store") {
-        // The store screen reloads its figures: StoreScreenManager._storeScreenManager.loadData().
-    }
+    if (scene == MyConstants::CurrentWorld + "Store" || scene == "Selection")
+        CurrencyController::FiguresChanged.Raise();
     if (row->claimBTn) row->claimBTn->gameObject()->SetActive(false);
     progress::SetActive(row->tick.get(), true);
     if (row->bar && row->bar->transform()->parent())

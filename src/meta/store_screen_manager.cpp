@@ -187,6 +187,8 @@ void StoreScreenManager::REsetCLick() {
 void StoreScreenManager::Awake() {
     // Published on waking: the stores and the money may ask for a header refresh in their first frame.
     _storeScreenManager = this;
+    // The progress data says when the balances changed under the header (a level reached, a claim).
+    CurrencyController::FiguresChanged.Listen(*this, [this] { loadData(); });
 }
 
 void StoreScreenManager::OnEnable() {
@@ -273,9 +275,12 @@ DataController* _LevelManager::CityStatistics(int worldId) {
 }
 
 void _LevelManager::Awake() {
-    if (LevelTable.empty()) return;
-    if (std::optional<std::vector<LevelInfo>> table = leveltable::Read(LevelTable))
-        levelinfo = std::move(*table);
+    if (!levelinfo.empty()) return;
+    try {
+        levelinfo = LevelTable::Load("City" + std::to_string(WorldId + 1)).levelinfo;
+    } catch (const engine::ContentError& e) {
+        LogError(e.what());
+    }
 }
 
 void _LevelManager::SetLevelAfterGamePlay(int n) {

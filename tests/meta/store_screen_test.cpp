@@ -1,9 +1,10 @@
 // The store scene's screen: the level list built from the city's statistics and the real level table, the
 // target and final popups, the first-visit road, the globe, the level-up popup and the interior bonuses.
-#include "data/level_table.h"
+#include "data/level_info.h"
 #include "data/settings_keys.h"
 #include "meta/interior_store_manager.h"
 #include "meta/store_fixture.h"
+#include "platform/core/content.h"
 #include "platform/input/events.h"
 #include "platform/tween/tween.h"
 
@@ -20,7 +21,6 @@ class StoreScreenTest : public StoreTest {
         GameObject* popup = Ui("City1LevelPopup", canvas, {1600, 900});
         Ui("Page", popup)->SetActive(false);
         levels = Obj("Levels", stage)->AddComponent<_LevelManager>();
-        levels->LevelTable = "levels/City1.json";
         levels->levelbuttons = Ui("Buttons", popup, {1600, 900});
         levels->TargetPopup = Ui("Target", canvas);
         levels->TargetPopup->SetActive(false);
@@ -65,27 +65,11 @@ class StoreScreenTest : public StoreTest {
 };
 
 TEST_F(StoreScreenTest, TheLevelListReadsTheCitysOneTable) {
-    std::vector<std::string> errors;
-    auto table = leveltable::Read("levels/City1.json", &errors);
-    ASSERT_TRUE(table) << (errors.empty() ? "" : errors[0]);
-    ASSERT_EQ(table->size(), 40u);
+    const LevelTable table = LevelTable::Load("City1");
+    ASSERT_EQ(table.levelinfo.size(), 40u);
     Open(1);
     ASSERT_EQ(levels->levelinfo.size(), 40u);
-    EXPECT_EQ(levels->levelinfo[4].TargetCoins, (*table)[4].TargetCoins);
-}
-
-TEST_F(StoreScreenTest, ABadTableNamesTheFileAndTheField) {
-    std::vector<std::string> errors;
-    std::ofstream(dir / "scenes" / "bad.json") << R"({"levelinfo": [{"TargetCoins": "ten", "Bonus": 1}]})";
-    const std::string content = engine::Content::dir;
-    engine::Content::dir = dir.string();
-    EXPECT_FALSE(leveltable::Read("scenes/bad.json", &errors));
-    engine::Content::dir = content;
-    std::string all;
-    for (const std::string& e : errors) all += e + "\n";
-    EXPECT_EQ(errors.size(), 2u) << all;
-    EXPECT_NE(all.find("bad.json: levelinfo[0].TargetCoins: expected an integer"), std::string::npos) << all;
-    EXPECT_NE(all.find("bad.json: levelinfo[0].Bonus: unknown field"), std::string::npos) << all;
+    EXPECT_EQ(levels->levelinfo[4].TargetCoins, table.levelinfo[4].TargetCoins);
 }
 
 TEST_F(StoreScreenTest, ANewCityOpensLevelOneOnlyWithTheNewestMark) {
@@ -168,6 +152,14 @@ TEST_F(StoreScreenTest, ALevelUpRewardCountsUpAndStopsAtItsAmount) {
     EXPECT_EQ(shown, (std::vector<std::string>{"1", "2", "3", "4", "4", "4"}));
     Frames(70);
     EXPECT_EQ(screen->LevelupCoins->text, "450");
+}
+
+TEST_F(StoreScreenTest, TheHeaderFollowsTheFiguresWhenTheProgressSaysTheyChanged) {
+    Open(1);
+    EXPECT_EQ(screen->coinText->text, "1000");
+    money->totalcurrency = 1234;
+    CurrencyController::FiguresChanged.Raise();
+    EXPECT_EQ(screen->coinText->text, "1234");
 }
 
 TEST_F(StoreScreenTest, ACityWithoutAnInteriorStartsWithNoInteriorBonus) {
