@@ -115,10 +115,24 @@ std::string LocalizationManager::GetLocalizedValue(const std::string& key, engin
         answer = it == localizedText->end() ? missingTextString : it->second;
     }
     const std::string language = Settings::GetString(Keys::Language);
-    if (language == Arabic)
-        answer = engine::ShapeArabic(answer, {.keepHarakat = true, .easternDigits = true});
-    if (t) t->SetFont(language == Chinese ? chinese : isHeader ? header : normal);
-    return answer;
+    if (t) t->SetFont(FontFor(language, isHeader));
+    return ForDisplay(language, answer);
+}
+
+std::string LocalizationManager::ForDisplay(const std::string& language, const std::string& answer) {
+    return language == Arabic ? engine::ShapeArabic(answer, {.keepHarakat = true, .easternDigits = true})
+                              : answer;
+}
+
+engine::FontKind LocalizationManager::FontFor(const std::string& language, bool isHeader) const {
+    return language == Chinese ? chinese : isHeader ? header : normal;
+}
+
+std::string LocalizationManager::InReadingOrder(std::initializer_list<std::string_view> parts) {
+    const bool rightToLeft = Settings::GetString(Keys::Language) == Arabic;
+    std::string line;
+    for (std::string_view p : parts) line.insert(rightToLeft ? 0 : line.size(), p);
+    return line;
 }
 
 // ---- LocalizedText ----

@@ -2,9 +2,11 @@
 // Texts in the player's language: one language file (a list of key and value pairs under content/lang)
 // is loaded into a table; lookups answer by key and give the text field the language's font. Arabic
 // answers come shaped for a renderer that neither joins letters nor reorders right-to-left text.
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/game.h"
@@ -58,6 +60,13 @@ class LocalizationManager : public Behaviour {
     // The text for KEY in the loaded language (the key itself before any load); sets T's font.
     std::string GetLocalizedValue(const std::string& key, engine::Text* t, bool isHeader);
     bool GetIsReady() const { return isReady; }
+    // A value of LANGUAGE's file as it is drawn (Arabic shaped), and the font its text field gets.
+    static std::string ForDisplay(const std::string& language, const std::string& answer);
+    engine::FontKind FontFor(const std::string& language, bool isHeader) const;
+    // One line from parts that are each ready to draw (answers of GetLocalizedValue, numbers; a space
+    // between two is a part of its own), reading in their order: an Arabic line is read from the right,
+    // so there each later part goes to the left.
+    static std::string InReadingOrder(std::initializer_list<std::string_view> parts);
 
     static void Describe(TypeBuilder<LocalizationManager>& t);
 

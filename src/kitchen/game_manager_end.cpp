@@ -140,8 +140,9 @@ Routine _GameManager::starsAnim() {
     CurrencyController* cc = CurrencyController::_currencyController;
     if (cc && levelno < cc->CurrentExperienceLevel) {
         levelUpShown_ = true;
-        SetText(experience_No,
-                Localized("You Have Reached Experience Level ", experience_No) + std::to_string(levelno + 1));
+        SetText(experience_No, LocalizationManager::InReadingOrder(
+                                   {Localized("You Have Reached Experience Level ", experience_No),
+                                    std::to_string(levelno + 1)}));
         Show(levelupPopup);
         PlaySound(&SoundController::PlayXpLevelUP);
         if (tutorial) tutorial->CheckPref(Keys::LevelUpPopup, 7);
@@ -201,7 +202,8 @@ void _GameManager::GameEnd() {
     if (!won_) {
         StartCoroutine("LevelCompleteValuesCounters");
         if (PopUpAnimator) PopUpAnimator->SetTrigger("Loss");
-        SetText(levelstatus, Localized("Level", levelstatus) + " " + Localized("Failed", levelstatus));
+        SetText(levelstatus, LocalizationManager::InReadingOrder(
+                                 {Localized("Level", levelstatus), " ", Localized("Failed", levelstatus)}));
         if (SoundController* s = Sound()) {
             PlaySource(s->_LossSound);
             StopSource(s->_GpMusic);
@@ -223,7 +225,8 @@ void _GameManager::GameEnd() {
             SetText(levelComplete_bonus, std::to_string(bonus));
             if (cc) cc->UpdateCurrency(bonus);
         }
-        SetText(levelstatus, Localized("Level", levelstatus) + " " + Localized("Completed", levelstatus));
+        SetText(levelstatus, LocalizationManager::InReadingOrder({Localized("Level", levelstatus), " ",
+                                                                  Localized("Completed", levelstatus)}));
         if (cc) cc->UpdateCurrency(totalcoins);
         OnWinExtraWork();
         if (customerServed >= noOfCustomer) {

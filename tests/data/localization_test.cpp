@@ -9,6 +9,7 @@
 #include <set>
 
 #include "data/settings_keys.h"
+#include "platform/text/arabic.h"
 #include "platform/text/utf8.h"
 
 namespace {
@@ -166,6 +167,26 @@ TEST_F(LocalizationTest, ArabicAnswersComeShapedInVisualOrder) {
     EXPECT_EQ(hint.find(U'2'), std::u32string::npos);
     // A missing key is shaped too (it is Latin, so it reads unchanged).
     EXPECT_EQ(m->GetLocalizedValue("nope", nullptr, false), "Localized Text Not Found");
+}
+
+// "Level" + " " + "Completed" must read in that order in every language: in Arabic from the right.
+TEST_F(LocalizationTest, JoinedPartsReadInOrder) {
+    LocalizationManager* m = Make(false);
+    for (const char* language : {"localizedText_en", "localizedText_Chinese", "localizedText_Arabic"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(m->LoadLocalizedText(language));
+        const std::string level = m->GetLocalizedValue("Level", nullptr, false);
+        const std::string done = m->GetLocalizedValue("Completed", nullptr, false);
+        const std::string line = LocalizationManager::InReadingOrder({level, " ", done, " ", "7"});
+        if (std::string(language) == "localizedText_Arabic") {
+            EXPECT_EQ(line, "7 " + done + " " + level);
+            // Shaping the whole sentence at once draws the same line.
+            EXPECT_EQ(line,
+                      engine::ShapeArabic("المرحلة مكتملة 7", {.keepHarakat = true, .easternDigits = false}));
+        } else {
+            EXPECT_EQ(line, level + " " + done + " 7");
+        }
+    }
 }
 
 TEST_F(LocalizationTest, OnlyPackagedLanguagesAreLoadedAndStored) {

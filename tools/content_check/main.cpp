@@ -11,6 +11,7 @@
 #include "content_check/text_rules.h"
 #include "data/data_controller.h"
 #include "data/level_info.h"
+#include "data/localization.h"
 #include "platform/base/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
@@ -34,11 +35,23 @@ int main(int argc, char** argv) {
 #endif
     const std::vector<content_check::LanguageTable> languages =
         content_check::LoadLanguages(content, problems);
+    // Each language's fonts, as the packaged localization manager gives them.
+    LocalizationManager defaultFonts;
+    const LocalizationManager* fonts = &defaultFonts;
+    try {
+        if (auto* m = Templates::Get("LocalizationManager")->GetComponent<LocalizationManager>()) fonts = m;
+    } catch (const ContentError&) {
+        // reported with the templates below
+    }
+    auto checkTexts = [&](const std::string& file, const std::vector<GameObject*>& roots) {
+        content_check::CheckTexts(file, roots, languages, problems);
+        content_check::CheckTextFit(file, roots, languages, *fonts, problems);
+    };
     int files = 0;
     for (const std::string& name : Templates::Names()) {
         ++files;
         try {
-            content_check::CheckTexts(Content::PrefabPath(name), {Templates::Get(name)}, languages, problems);
+            checkTexts(Content::PrefabPath(name), {Templates::Get(name)});
         } catch (const ContentError& e) {
             problems.insert(problems.end(), e.lines.begin(), e.lines.end());
         }
@@ -52,7 +65,7 @@ int main(int argc, char** argv) {
         try {
             // Built, never woken: a check must not run game code.
             const std::vector<GameObject*> roots = BuildFile(s.string(), 99);
-            content_check::CheckTexts(s.string(), roots, languages, problems);
+            checkTexts(s.string(), roots);
             for (GameObject* r : roots) World::Get().DestroyImmediate(r);
         } catch (const ContentError& e) {
             problems.insert(problems.end(), e.lines.begin(), e.lines.end());

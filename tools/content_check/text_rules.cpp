@@ -1,6 +1,7 @@
 #include "content_check/text_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,8 +10,10 @@
 #include <sstream>
 
 #include "data/localization.h"
+#include "platform/input/camera.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
 
 namespace content_check {
 
@@ -143,6 +146,73 @@ void CheckTexts(const std::string& file, const std::vector<GameObject*>& roots,
                     "setByCode" +
                     (writer ? " (" + *writer + " writes it)" : std::string()) +
                     ", or keep only digits and signs");
+            }
+        });
+}
+
+std::string FitProblem(const engine::Text& text, const std::string& shown, engine::FontKind font,
+                       ScreenSize screen) {
+    engine::RectTransform* rt = text.rectTransform();
+    if (!rt || shown.empty()) return {};
+    const engine::Canvas* canvas = rt->canvas();
+    if (canvas && !canvas->rootCanvas()->takesPointer()) return {};  // a world-space canvas
+    const int savedWidth = engine::Screen::width, savedHeight = engine::Screen::height;
+    engine::Screen::width = screen.width;
+    engine::Screen::height = screen.height;
+    // A template's tree without a canvas of its own is drawn under one with the default scaler.
+    const float scale = canvas ? canvas->rootCanvas()->scaleFactor() : engine::Canvas().scaleFactor();
+    const engine::Rect box = rt->rect();
+    engine::Screen::width = savedWidth;
+    engine::Screen::height = savedHeight;
+
+    engine::Text probe;
+    probe.fontSize = text.fontSize;
+    probe.alignment = text.alignment;
+    probe.font = font;
+    engine::TextStyle style = probe.StyleAt(scale);
+    const bool wraps = text.horizontalOverflow == engine::HorizontalWrapMode::Wrap;
+    if (wraps) style.wrapWidth = std::max(1, static_cast<int>(std::lround(box.width * scale)));
+    const engine::IntSize size = engine::Graphics::text().MeasureText(shown, style);
+    const int boxWidth = static_cast<int>(std::lround(box.width * scale));
+    const int boxHeight = static_cast<int>(std::lround(box.height * scale));
+    const int lineHeight = std::max(1, engine::Graphics::text().LineHeight(style.font, style.pixelSize));
+    const int lines = std::max(1, (size.height + lineHeight / 2) / lineHeight);
+    std::string why;
+    if (size.width > boxWidth)
+        why = wraps ? "a word is wider than the box" : "the line is wider than the box";
+    else if (size.height > boxHeight)
+        why = std::to_string(lines) + (lines == 1 ? " line is" : " lines are") + " taller than the box";
+    if (why.empty()) return {};
+    return why + " (" + std::to_string(size.width) + "x" + std::to_string(size.height) + " px at " +
+           std::to_string(style.pixelSize) + " px in " + std::to_string(boxWidth) + "x" +
+           std::to_string(boxHeight) + " px, " + std::to_string(screen.width) + "x" +
+           std::to_string(screen.height) + ")";
+}
+
+void CheckTextFit(const std::string& file, const std::vector<GameObject*>& roots,
+                  const std::vector<LanguageTable>& languages, const LocalizationManager& fonts,
+                  std::vector<std::string>& problems) {
+    // Grids place their cells only when laid out.
+    for (GameObject* root : roots)
+        if (auto* rt = dynamic_cast<engine::RectTransform*>(root->transform()))
+            engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    for (GameObject* root : roots)
+        ForEachObject(root, [&](GameObject* g) {
+            auto* text = g->GetComponent<engine::Text>();
+            auto* localized = g->GetComponent<LocalizedText>();
+            if (!text || !localized) return;
+            for (const LanguageTable& l : languages) {
+                auto value = l.values.find(localized->key);
+                if (value == l.values.end()) continue;  // reported by CheckTexts
+                const std::string shown = LocalizationManager::ForDisplay(l.name, value->second);
+                for (ScreenSize screen : kFitScreens) {
+                    const std::string why =
+                        FitProblem(*text, shown, fonts.FontFor(l.name, localized->isheader), screen);
+                    if (why.empty()) continue;
+                    problems.push_back(file + ": " + g->path() + ": Text: \"" + localized->key + "\" in " +
+                                       l.name + " does not fit: " + why);
+                    break;  // one screen size is enough to say it
+                }
             }
         });
 }

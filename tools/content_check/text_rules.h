@@ -7,6 +7,12 @@
 #include <vector>
 
 #include "platform/core/gameobject.h"
+#include "platform/render/graphics.h"
+
+class LocalizationManager;
+namespace engine {
+class Text;
+}
 
 namespace content_check {
 
@@ -31,5 +37,22 @@ bool HasWords(std::string_view text);
 // Each problem names FILE, the object path and the field.
 void CheckTexts(const std::string& file, const std::vector<engine::GameObject*>& roots,
                 const std::vector<LanguageTable>& languages, std::vector<std::string>& problems);
+
+// The screens every text must fit: the smallest window the game opens and the design size.
+struct ScreenSize {
+    int width, height;
+};
+inline constexpr ScreenSize kFitScreens[] = {{1280, 720}, {1920, 1080}};
+
+// Why SHOWN, drawn in FONT by TEXT, does not fit TEXT's box on SCREEN (a word wider than the box, or more
+// lines than its height holds); empty when it fits. Texts outside an interface canvas are not judged.
+std::string FitProblem(const engine::Text& text, const std::string& shown, engine::FontKind font,
+                       ScreenSize screen);
+
+// Every localized Text in the trees of FILE, in every language and on every screen of kFitScreens,
+// fits its box: the longest language sets the box. FONTS gives each language's fonts.
+void CheckTextFit(const std::string& file, const std::vector<engine::GameObject*>& roots,
+                  const std::vector<LanguageTable>& languages, const LocalizationManager& fonts,
+                  std::vector<std::string>& problems);
 
 }  // namespace content_check

@@ -41,6 +41,63 @@ bool Provides(TTF_Font* f, char32_t cp) {
     return TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)) != 0;
 }
 
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
+// Scripts written without spaces: a line may break between any two of their characters.
+bool IsCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+}
+// Punctuation that must not start a line, and punctuation that must not end one.
+bool NoBreakBefore(char32_t c) {
+    return std::u32string_view(
+               U",.!?;:%)]}\u3001\u3002\uff0c\uff0e\uff01\uff1f\uff1b\uff1a\uff05\uff09\uff3d"
+               U"\uff5d\u300d\u300f\u3011\u300b\u3009\u201d\u2019\u2026\u00b7\u30fc")
+               .find(c) != std::u32string_view::npos;
+}
+bool NoBreakAfter(char32_t c) {
+    return std::u32string_view(U"([{\uff08\uff3b\uff5b\u300c\u300e\u3010\u300a\u3008\u201c\u2018").find(c) !=
+           std::u32string_view::npos;
+}
+// Arabic letters (base and presentation forms): such a line arrives in visual order, right to left.
+bool IsArabic(char32_t c) {
+    return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
+           (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+bool HasArabic(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();)
+        if (IsArabic(NextCodePoint(text, i))) return true;
+    return false;
+}
+
+// A paragraph cut where a line may break: words (or single CJK characters) and runs of spaces.
+struct Piece {
+    std::size_t begin, end;
+    bool space;
+};
+
+std::vector<Piece> Pieces(std::string_view para, bool& rightToLeft) {
+    std::vector<Piece> pieces;
+    char32_t prev = 0;
+    for (std::size_t i = 0; i < para.size();) {
+        const std::size_t at = i;
+        const char32_t cp = NextCodePoint(para, i);
+        rightToLeft = rightToLeft || IsArabic(cp);
+        const bool space = IsSpace(cp);
+        const bool join =
+            !pieces.empty() && pieces.back().space == space &&
+            (space || !((IsCjk(prev) || IsCjk(cp)) && !NoBreakBefore(cp) && !NoBreakAfter(prev)));
+        if (join)
+            pieces.back().end = i;
+        else
+            pieces.push_back({at, i, space});
+        prev = cp;
+    }
+    return pieces;
+}
+
 }  // namespace
 
 struct TextRenderer::Font {
@@ -141,6 +198,67 @@ FontId TextRenderer::Choose(FontId font, std::string_view text) {
     return font;
 }
 
+std::string TextRenderer::BreakLines(std::string_view text, FontId font, int pixelSize, int wrapWidth) {
+    TTF_Font* ttf = Sized(font, pixelSize);
+    if (!ttf || wrapWidth <= 0) return std::string(text);
+    auto width = [&](std::string_view part) {
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(ttf, std::string(part).c_str(), &w, &h) == 0 ? w : 0;
+    };
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        const std::string_view para = text.substr(start, end == std::string_view::npos ? end : end - start);
+        bool rightToLeft = false;
+        const std::vector<Piece> p = Pieces(para, rightToLeft);
+        const auto n = static_cast<std::ptrdiff_t>(p.size());
+        // Words [a, b) of the paragraph as one line, without the spaces at its ends.
+        auto span = [&](std::ptrdiff_t a, std::ptrdiff_t b) {
+            return para.substr(p[a].begin, p[b - 1].end - p[a].begin);
+        };
+        std::vector<std::string_view> lines;
+        // A right-to-left paragraph comes in visual order: its first words are at the right end, so its
+        // lines are filled from there. A word wider than the box keeps a line of its own.
+        if (!rightToLeft) {
+            for (std::ptrdiff_t a = 0; a < n;) {
+                if (p[a].space) {
+                    ++a;
+                    continue;
+                }
+                std::ptrdiff_t b = a + 1;
+                for (std::ptrdiff_t c = b + 1; c <= n; ++c) {
+                    if (p[c - 1].space) continue;
+                    if (width(span(a, c)) > wrapWidth) break;
+                    b = c;
+                }
+                lines.push_back(span(a, b));
+                a = b;
+            }
+        } else {
+            for (std::ptrdiff_t b = n; b > 0;) {
+                if (p[b - 1].space) {
+                    --b;
+                    continue;
+                }
+                std::ptrdiff_t a = b - 1;
+                for (std::ptrdiff_t c = a - 1; c >= 0; --c) {
+                    if (p[c].space) continue;
+                    if (width(span(c, b)) > wrapWidth) break;
+                    a = c;
+                }
+                lines.push_back(span(a, b));
+                b = a;
+            }
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i) out.append(i ? "\n" : "").append(lines[i]);
+        if (end == std::string_view::npos) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 TextRenderer::KeyView TextRenderer::MakeKey(std::string_view text, const TextStyle& s) {
     return {text, s.font.value, static_cast<std::uint8_t>(s.align), std::clamp(s.pixelSize, 1, kMaxPixelSize),
             std::max(0, s.wrapWidth)};
@@ -163,18 +281,24 @@ const TextBlock& TextRenderer::Render(std::string_view text, const TextStyle& st
     }
     Entry e;
     e.lastUsed = frame_;
-    TTF_Font* font = Sized(Choose(style.font, text), key.size);
-    if (font && text.empty()) {
+    const FontId chosen = Choose(style.font, text);
+    TTF_Font* font = Sized(chosen, key.size);
+    // Lines are broken here, not by SDL_ttf: it breaks only at spaces (so Chinese runs past the box) and
+    // knows nothing of right-to-left lines.
+    const std::string s = font ? BreakLines(text, chosen, key.size, key.wrap) : std::string();
+    if (font && s.empty()) {
         e.block.size = {0, TTF_FontHeight(font)};
     } else if (font) {
-        const std::string s(text);
         const SDL_Color white{255, 255, 255, 255};
         SDL_Surface* surface;
-        if (key.wrap > 0 || text.find('\n') != std::string_view::npos) {
-            TTF_SetFontWrappedAlign(font, style.align == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                          : style.align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                         : TTF_WRAPPED_ALIGN_LEFT);
-            surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, static_cast<Uint32>(key.wrap));
+        if (s.find('\n') != std::string::npos) {
+            // Right-to-left lines start at the right: a block placed at the left keeps its lines flush right.
+            const bool rightToLeft = HasArabic(s);
+            TTF_SetFontWrappedAlign(font, style.align == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                          : style.align == HAlign::Right || rightToLeft
+                                              ? TTF_WRAPPED_ALIGN_RIGHT
+                                              : TTF_WRAPPED_ALIGN_LEFT);
+            surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, 0);
         } else {
             surface = TTF_RenderUTF8_Blended(font, s.c_str(), white);
         }
@@ -193,15 +317,17 @@ const TextBlock& TextRenderer::Render(std::string_view text, const TextStyle& st
 
 IntSize TextRenderer::MeasureText(std::string_view text, const TextStyle& style) {
     if (auto it = entries_.find(MakeKey(text, style)); it != entries_.end()) return it->second.block.size;
-    if (style.wrapWidth <= 0 && text.find('\n') == std::string_view::npos) {
-        TTF_Font* font = Sized(Choose(style.font, text), style.pixelSize);
-        if (!font) return {};
-        if (text.empty()) return {0, TTF_FontHeight(font)};
+    const FontId chosen = Choose(style.font, text);
+    TTF_Font* font = Sized(chosen, style.pixelSize);
+    if (!font) return {};
+    const std::string lines = BreakLines(text, chosen, style.pixelSize, style.wrapWidth);
+    if (lines.empty()) return {0, TTF_FontHeight(font)};
+    if (lines.find('\n') == std::string::npos) {
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return {};
+        if (TTF_SizeUTF8(font, lines.c_str(), &w, &h) != 0) return {};
         return {w, h};
     }
-    // Wrapped text: the wrap rules live in SDL_ttf, so measure by rendering (and keep the result).
+    // Several lines: measured by rendering (and the result kept), so the size is exactly what is drawn.
     return Render(text, style).size;
 }
 

@@ -67,6 +67,11 @@ class TextRenderer {
     const TextBlock& Render(std::string_view text, const TextStyle& style);
     // Size of the rendered block, without rasterizing when the text is a single line.
     IntSize MeasureText(std::string_view text, const TextStyle& style);
+    // TEXT with a '\n' wherever a line must break to stay within WRAPWIDTH pixels: after spaces, and
+    // between the characters of Chinese and Japanese (not before closing or after opening punctuation).
+    // Lines holding Arabic arrive in visual order and are filled from their right end, where they begin.
+    // A word wider than the box keeps a line of its own rather than being cut.
+    std::string BreakLines(std::string_view text, FontId font, int pixelSize, int wrapWidth);
     // Distance between baselines of two lines.
     int LineHeight(FontId font, int pixelSize);
 

@@ -4,6 +4,7 @@
 
 #include "platform/backend/null_backend.h"
 #include "platform/backend/sdl_backend.h"
+#include "platform/text/arabic.h"
 #include "test_files.h"
 
 namespace engine {
@@ -76,6 +77,69 @@ TEST_F(TextTest, MeasureMatchesRenderAndWrapping) {
     EXPECT_EQ(empty.size.width, 0);
     EXPECT_EQ(empty.size.height, measured.height);
     EXPECT_EQ(text.MeasureText("", Style()), empty.size);
+}
+
+// Lines break where a reader expects them, each within the box, and no word is cut.
+TEST_F(TextTest, LinesBreakBetweenWordsAndChineseCharacters) {
+    auto lines = [](const std::string& s) {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        for (std::size_t nl; (nl = s.find('\n', start)) != std::string::npos; start = nl + 1)
+            out.push_back(s.substr(start, nl - start));
+        out.push_back(s.substr(start));
+        return out;
+    };
+    auto width = [&](const std::string& s, FontId f) { return text.MeasureText(s, TextStyle{f, 24}).width; };
+
+    const std::string english = "Tap the raw patties to put one on the stove";
+    const std::vector<std::string> en = lines(text.BreakLines(english, dejavu, 24, 200));
+    ASSERT_GE(en.size(), 3u);
+    std::string joined;
+    for (const std::string& l : en) {
+        EXPECT_LE(width(l, dejavu), 200) << l;
+        EXPECT_FALSE(l.empty() || l.front() == ' ' || l.back() == ' ') << l;
+        joined += (joined.empty() ? "" : " ") + l;
+    }
+    EXPECT_EQ(joined, english);
+
+    // Chinese breaks between characters, but a comma never starts a line.
+    const std::string chinese = "点击生肉饼，把一块放到炉子上";
+    const std::vector<std::string> zh = lines(text.BreakLines(chinese, wqy, 24, 130));
+    ASSERT_GE(zh.size(), 2u);
+    joined.clear();
+    for (const std::string& l : zh) {
+        EXPECT_LE(width(l, wqy), 130) << l;
+        EXPECT_NE(l.rfind("，", 0), 0u) << l;
+        joined += l;
+    }
+    EXPECT_EQ(joined, chinese);
+
+    // A word wider than the box keeps its line whole; explicit line ends stay.
+    EXPECT_EQ(text.BreakLines("Supercalifragilistic", dejavu, 24, 40), "Supercalifragilistic");
+    EXPECT_EQ(text.BreakLines("one\ntwo", dejavu, 24, 400), "one\ntwo");
+    EXPECT_EQ(text.MeasureText(english, TextStyle{dejavu, 24, HAlign::Left, VAlign::Top, 200}).height,
+              static_cast<int>(en.size()) * text.LineHeight(dejavu, 24));
+}
+
+// Arabic arrives shaped in visual order: its first words are at the right end, so the first line
+// holds them and reads on into the next.
+TEST_F(TextTest, ArabicLinesBeginWithTheFirstWords) {
+    const std::vector<std::string> words = {"انقر", "على", "الطبق", "لتقدّمه", "للزبون"};
+    std::string logical;
+    for (const std::string& w : words) logical += (logical.empty() ? "" : " ") + w;
+    const std::string broken = text.BreakLines(ShapeArabic(logical), dejavu, 24, 150);
+    const std::size_t nl = broken.find('\n');
+    ASSERT_NE(nl, std::string::npos);
+    const std::string first = broken.substr(0, nl);
+    // The first line is the shaped form of the sentence's first words, as many as fit.
+    std::string prefix;
+    bool found = false;
+    for (const std::string& w : words) {
+        prefix += (prefix.empty() ? "" : " ") + w;
+        found = found || ShapeArabic(prefix) == first;
+    }
+    EXPECT_TRUE(found) << broken;
+    EXPECT_NE(first, ShapeArabic(words.back()));
 }
 
 TEST_F(TextTest, TextsUnusedForLongAreEvicted) {
