@@ -88,6 +88,7 @@ _GameManager* StartLevel(const SaveDir& save, int level, int openLevels, bool dr
     if (drawing) {
         app::SetUpHeadlessPlatform(TM_SOURCE_CONTENT);
         Graphics::paint = false;  // as the headless program runs: nothing is looked at
+        Graphics::textures().SetSizesOnly(true);
     } else
         SetUpLogicOnly();
 #ifdef TM_GENERATED_DIR

@@ -95,6 +95,7 @@ bool Host::SetUp(std::string& error) {
     Graphics::Init(std::move(backend), Content::dir);
     // Headless with nothing to look at: drawing does only what the game reads (visibility).
     Graphics::paint = !(opt_.headless && opt_.screenshot.empty());
+    Graphics::textures().SetSizesOnly(!Graphics::paint);
     InstallPlatform(opt_.headless);
     IntSize s = Graphics::backend().ScreenSize();
     Screen::width = s.width;

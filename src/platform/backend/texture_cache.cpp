@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+
+#include "platform/base/files.h"
 
 namespace engine {
 
@@ -71,6 +75,21 @@ SpriteTexture TextureCache::Read(std::string_view path, float scale) {
         return t;
     }
 
+    if (sizesOnly_ && ext == ".svg" && scale == 1.f) {
+        IntSize size;
+        if (auto text = ReadFile(file.string()); text && SvgDocumentSize(*text, size)) {
+            filesRead_++;
+            t.nativeSize = t.size = size;
+            // A texture without pixels: the null backend keeps only its size.
+            SDL_Surface* blank = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, t.size.width, t.size.height, 32,
+                                                                    0, SDL_PIXELFORMAT_RGBA32);
+            t.texture = backend_.CreateTexture(blank);
+            SDL_FreeSurface(blank);
+            if (!t.texture) t.error = name + ": cannot create its texture";
+            return t;
+        }
+    }
+
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!rw) {
         t.error = name + ": cannot open " + file.string() + ": " + SDL_GetError();
@@ -97,6 +116,53 @@ SpriteTexture TextureCache::Read(std::string_view path, float scale) {
     SDL_FreeSurface(surface);
     if (!t.texture) t.error = name + ": cannot create its texture";
     return t;
+}
+
+bool TextureCache::SvgDocumentSize(std::string_view svg, IntSize& out) {
+    // The root element, past the XML declaration, comments and a doctype.
+    size_t at = 0;
+    for (;;) {
+        at = svg.find('<', at);
+        if (at == std::string_view::npos) return false;
+        const std::string_view rest = svg.substr(at);
+        const char* close = rest.starts_with("<!--") ? "-->"
+                            : rest.starts_with("<?") ? "?>"
+                            : rest.starts_with("<!") ? ">"
+                                                     : nullptr;
+        if (!close) break;
+        at = svg.find(close, at + 2);
+        if (at == std::string_view::npos) return false;
+    }
+    const char after = at + 4 < svg.size() ? svg[at + 4] : '\0';
+    if (svg.substr(at, 4) != "<svg" ||
+        !(after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '>'))
+        return false;
+    const size_t end = svg.find('>', at);
+    if (end == std::string_view::npos) return false;
+    const std::string_view tag = svg.substr(at, end - at);
+    auto pixels = [&](std::string_view attr, int& v) {
+        for (size_t p = tag.find(attr); p != std::string_view::npos; p = tag.find(attr, p + 1)) {
+            const char before = tag[p - 1];
+            if (before != ' ' && before != '\t' && before != '\n' && before != '\r') continue;
+            size_t q = p + attr.size();
+            if (q + 1 >= tag.size() || tag[q] != '=' || (tag[q + 1] != '"' && tag[q + 1] != '\'')) continue;
+            const char quote = tag[q + 1];
+            const size_t close = tag.find(quote, q + 2);
+            if (close == std::string_view::npos) return false;
+            std::string_view value = tag.substr(q + 2, close - q - 2);
+            if (value.ends_with("px")) value.remove_suffix(2);
+            float f = 0;
+            auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), f);
+            if (ec != std::errc() || ptr != value.data() + value.size() || !(f > 0) || f > 1e6f) return false;
+            v = static_cast<int>(std::ceil(f));
+            return true;
+        }
+        return false;
+    };
+    IntSize s;
+    if (!pixels("width", s.width) || !pixels("height", s.height)) return false;
+    out = s;
+    return true;
 }
 
 }  // namespace engine

@@ -37,6 +37,13 @@ class TextureCache {
 
     // Drops every texture (for a content reload).
     void Clear();
+    // Nothing loaded will ever be drawn (the headless program over the null backend): an SVG at its
+    // own size whose root element gives that size in pixels is read for the size alone, not
+    // rasterized. Ignored over a backend that draws.
+    void SetSizesOnly(bool on) { sizesOnly_ = on && backend_.IsNull(); }
+    // The size an SVG document's root element gives in pixels ("200", "200px"), rounded up as the
+    // rasterizer sizes its image; false when it gives none in pixels.
+    static bool SvgDocumentSize(std::string_view svg, IntSize& out);
     const std::filesystem::path& Root() const { return root_; }
     // Files read so far.
     std::size_t FilesRead() const { return filesRead_; }
@@ -74,6 +81,7 @@ class TextureCache {
     std::filesystem::path root_;
     std::unordered_map<Key, SpriteTexture, KeyHash, KeyEq> entries_;
     std::size_t filesRead_ = 0;
+    bool sizesOnly_ = false;
 };
 
 }  // namespace engine

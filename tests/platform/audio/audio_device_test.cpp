@@ -182,6 +182,7 @@ TEST_F(AudioDeviceTest, NoSoundDeviceMeansOneLogLineAndASilentGame) {
 TEST_F(AudioDeviceTest, RealDevicePlaysPausesAndStops) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     AudioDevice audio(AudioDevice::Mode::Device);
+    audio.WaitUntilOpen();
     ASSERT_TRUE(audio.audible()) << "the dummy SDL audio driver should always open";
     const ClipHandle clip = audio.LoadClip(Wav("grinder", 0.5));
     ASSERT_TRUE(clip);
@@ -204,6 +205,29 @@ TEST_F(AudioDeviceTest, RealDevicePlaysPausesAndStops) {
     // The program has one output: a second device while this one is open stays silent.
     AudioDevice second(AudioDevice::Mode::Device);
     EXPECT_FALSE(second.audible());
+}
+
+// The device opens on a worker: the first frames never wait for it, and what they started carries on.
+TEST_F(AudioDeviceTest, FramesBeforeTheDeviceOpensRunSimulatedThenSound) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioDevice audio(AudioDevice::Mode::Device);
+    EXPECT_FALSE(audio.audible());  // taken into use only by a later Update
+    const ClipHandle clip = audio.LoadClip(Wav("grinder", 0.5));
+    ASSERT_TRUE(clip);
+    const VoiceHandle early = audio.Play(clip, 1, false);
+    EXPECT_TRUE(audio.IsPlaying(early));
+
+    audio.WaitUntilOpen();
+    ASSERT_TRUE(audio.audible());
+    const VoiceHandle late = audio.Play(clip, 1, true);  // the clip loaded before is now mixed
+    EXPECT_TRUE(audio.IsPlaying(early));
+    EXPECT_TRUE(audio.IsPlaying(late));
+    audio.Update(0.6);
+    EXPECT_FALSE(audio.IsPlaying(early));  // simulated to its end
+    EXPECT_TRUE(audio.IsPlaying(late));
+    audio.Stop(late);
+    EXPECT_FALSE(audio.IsPlaying(late));
+    EXPECT_EQ(audio.played().size(), 2u);
 }
 
 }  // namespace

@@ -49,35 +49,60 @@ void SilenceAlsaDiagnostics() {
 }  // namespace
 
 AudioDevice::AudioDevice(Mode mode) : mode_(mode) {
-    if (mode_ == Mode::Device) audible_ = OpenDevice();
     channels_.resize(kInitialChannels);
-}
-
-bool AudioDevice::OpenDevice() {
+    if (mode_ != Mode::Device) return;
     if (g_deviceOpen) {
         LogWarn("audio: the sound device is already open elsewhere; this one stays silent");
-        return false;
+        return;
     }
+    g_deviceOpen = true;  // held while the worker opens it, given back if it fails
+    opener_ = std::thread([this] {
+        openOk_ = OpenDevice(openMessage_);
+        openDone_.store(true, std::memory_order_release);
+    });
+}
+
+bool AudioDevice::OpenDevice(std::string& message) {
     SilenceAlsaDiagnostics();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LogWarn(std::string("audio: no sound device (") + SDL_GetError() + "); the game runs silent");
+        message = std::string("audio: no sound device (") + SDL_GetError() + "); the game runs silent";
         return false;
     }
     Mix_Init(MIX_INIT_OGG);  // only OGG clips need it; a failure shows when one loads
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        LogWarn(std::string("audio: cannot open the sound device (") + Mix_GetError() +
-                "); the game runs silent");
+        message =
+            std::string("audio: cannot open the sound device (") + Mix_GetError() + "); the game runs silent";
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_AllocateChannels(kInitialChannels);
-    g_deviceOpen = true;
-    LogInfo(std::string("audio: sound device open on driver ") + SDL_GetCurrentAudioDriver());
+    message = std::string("audio: sound device open on driver ") + SDL_GetCurrentAudioDriver();
     return true;
 }
 
+void AudioDevice::TakeOpenedDevice() {
+    opener_.join();
+    if (!openOk_) {
+        LogWarn(openMessage_);
+        g_deviceOpen = false;
+        return;
+    }
+    LogInfo(openMessage_);
+    audible_ = true;
+    Mix_AllocateChannels(static_cast<int>(channels_.size()));
+    for (Clip& c : clips_) {
+        c.chunk = Mix_LoadWAV(c.path.c_str());
+        if (!c.chunk) LogWarn("audio: sound file " + c.path + ": " + Mix_GetError() + "; it stays silent");
+    }
+}
+
+void AudioDevice::WaitUntilOpen() {
+    if (opener_.joinable()) TakeOpenedDevice();
+}
+
 AudioDevice::~AudioDevice() {
+    WaitUntilOpen();
     if (!audible_) return;
     Mix_HaltChannel(-1);
     for (Clip& c : clips_) Mix_FreeChunk(c.chunk);
@@ -129,7 +154,7 @@ double AudioDevice::ClipDuration(ClipHandle clip) const {
 
 bool AudioDevice::Sounding(int channel, const Voice& v) const {
     if (v.id == 0) return false;
-    if (audible_) return Mix_Playing(channel) != 0;  // paused channels count as playing here
+    if (v.mixed) return Mix_Playing(channel) != 0;  // paused channels count as playing here
     return v.loop || v.elapsed < clips_[v.clip - 1].duration;
 }
 
@@ -158,12 +183,13 @@ VoiceHandle AudioDevice::Play(ClipHandle clip, float volume, bool loop) {
     v.clip = clip.id;
     v.volume = Clamp01(volume);
     v.loop = loop;
-    if (audible_) {
+    if (Mix_Chunk* chunk = clips_[clip.id - 1].chunk; audible_ && chunk) {
         Mix_Volume(ch, MixVolume(v.volume));
-        if (Mix_PlayChannel(ch, clips_[clip.id - 1].chunk, loop ? -1 : 0) < 0) {
+        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
             LogWarn("audio: cannot play " + ClipName(clip) + ": " + Mix_GetError());
             return {};
         }
+        v.mixed = true;
     }
     if (++serial_ == 0) ++serial_;  // 0 stays the empty handle
     v.id = serial_;
@@ -186,21 +212,21 @@ const AudioDevice::Voice* AudioDevice::Find(VoiceHandle voice) const {
 
 void AudioDevice::Stop(VoiceHandle voice) {
     if (Voice* v = Find(voice)) {
-        if (audible_) Mix_HaltChannel(static_cast<int>(v - channels_.data()));
+        if (v->mixed) Mix_HaltChannel(static_cast<int>(v - channels_.data()));
         *v = Voice{};
     }
 }
 
 void AudioDevice::Pause(VoiceHandle voice) {
     if (Voice* v = Find(voice); v && !v->paused) {
-        if (audible_) Mix_Pause(static_cast<int>(v - channels_.data()));
+        if (v->mixed) Mix_Pause(static_cast<int>(v - channels_.data()));
         v->paused = true;
     }
 }
 
 void AudioDevice::Resume(VoiceHandle voice) {
     if (Voice* v = Find(voice); v && v->paused) {
-        if (audible_) Mix_Resume(static_cast<int>(v - channels_.data()));
+        if (v->mixed) Mix_Resume(static_cast<int>(v - channels_.data()));
         v->paused = false;
     }
 }
@@ -208,7 +234,7 @@ void AudioDevice::Resume(VoiceHandle voice) {
 void AudioDevice::SetVolume(VoiceHandle voice, float volume) {
     if (Voice* v = Find(voice)) {
         v->volume = Clamp01(volume);
-        if (audible_) Mix_Volume(static_cast<int>(v - channels_.data()), MixVolume(v->volume));
+        if (v->mixed) Mix_Volume(static_cast<int>(v - channels_.data()), MixVolume(v->volume));
     }
 }
 
@@ -238,11 +264,11 @@ std::vector<VoiceState> AudioDevice::Voices() const {
 }
 
 void AudioDevice::Update(double dt) {
+    if (opener_.joinable() && openDone_.load(std::memory_order_acquire)) TakeOpenedDevice();
     if (dt <= 0) return;
     time_ += dt;
-    if (audible_) return;
     for (Voice& v : channels_) {
-        if (v.id != 0 && !v.paused) v.elapsed += dt;
+        if (v.id != 0 && !v.mixed && !v.paused) v.elapsed += dt;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -40,8 +42,12 @@ struct VoiceState {
 
 // The one sound output of the program, over SDL_mixer. Open one per program. Headless it never
 // touches a device: voices are simulated and last exactly their clip's length of game-loop time
-// (advanced by Update). When a real device cannot be opened, the device says so in one log line
-// and goes on in the same simulated way, so the game runs silent rather than failing.
+// (advanced by Update). A real device opens on a worker thread, since opening can wait on the
+// system's sound service for a tenth of a second or more: the first frames do not wait, their voices
+// are simulated, and the device is taken into use at the first Update after it opened (clips loaded
+// so far are then read for the mixer; voices already sounding finish simulated). When a real device
+// cannot be opened, the device says so in one log line and goes on in the same simulated way, so the
+// game runs silent rather than failing.
 class AudioDevice {
   public:
     enum class Mode { Headless, Device };
@@ -53,8 +59,10 @@ class AudioDevice {
     AudioDevice& operator=(const AudioDevice&) = delete;
 
     bool headless() const { return mode_ == Mode::Headless; }
-    // True when sound really reaches a device (not headless, and the device opened).
+    // True when sound really reaches a device (not headless, and the device opened and taken into use).
     bool audible() const { return audible_; }
+    // Waits until a device still opening has opened or failed, and takes it into use (tests).
+    void WaitUntilOpen();
 
     // Loads a WAV or OGG file once; later calls with the same path return the same clip. A missing
     // or unreadable file gives an invalid handle and, in `error` when given, a text naming the file.
@@ -98,6 +106,7 @@ class AudioDevice {
         float volume = 0;
         bool loop = false;
         bool paused = false;
+        bool mixed = false;  // plays through the mixer; otherwise simulated
         double elapsed = 0;  // simulated voices only
     };
 
@@ -105,10 +114,17 @@ class AudioDevice {
     const Voice* Find(VoiceHandle voice) const;
     bool Sounding(int channel, const Voice& v) const;  // started and not yet ended, paused or not
     int FreeChannel();
-    bool OpenDevice();
+    // On the worker thread: opens SDL's audio and the mixer; false with `message` set on failure.
+    static bool OpenDevice(std::string& message);
+    // On the main thread, once the worker is done: logs its outcome and takes the device into use.
+    void TakeOpenedDevice();
 
     Mode mode_;
     bool audible_ = false;
+    std::thread opener_;
+    std::atomic<bool> openDone_{false};
+    bool openOk_ = false;      // written by the worker before openDone_
+    std::string openMessage_;  // likewise
     std::vector<Clip> clips_;
     std::unordered_map<std::string, uint32_t> clipsByPath_;
     std::vector<Voice> channels_;
