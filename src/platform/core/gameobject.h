@@ -75,6 +75,16 @@ class Transform : public Component {
 
     static void Describe(TypeBuilder<Transform>& t);
 
+    // While one lives, every transform's world matrix is worked out at most once: for a pass that reads
+    // many world matrices (siblings share their parents') and changes no transform until it ends.
+    class WorldMatrixMemo {
+      public:
+        WorldMatrixMemo();
+        ~WorldMatrixMemo();
+        WorldMatrixMemo(const WorldMatrixMemo&) = delete;
+        WorldMatrixMemo& operator=(const WorldMatrixMemo&) = delete;
+    };
+
   private:
     friend class GameObject;
     friend class World;
@@ -86,6 +96,8 @@ class Transform : public Component {
         bool valid = false;
     };
     mutable LocalCache local_;
+    mutable Affine worldMemo_;
+    mutable std::uint64_t worldMemoOf_ = 0;  // the memo that holds worldMemo_, 0 for none
 };
 
 // A component with callbacks. Everything that reacts to the frame, to touches or to

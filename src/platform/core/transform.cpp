@@ -31,6 +31,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int i) {
     if (!parent_) return;
+    World::Get().StructureChanged();
     auto& s = parent_->children_;
     s.erase(std::find(s.begin(), s.end(), this));
     i = std::clamp(i, 0, static_cast<int>(s.size()));
@@ -90,8 +91,28 @@ const Affine& Transform::localMatrix() const {
     return local_.matrix;
 }
 
+namespace {
+std::uint64_t g_memo = 0;  // the live WorldMatrixMemo, 0 for none
+std::uint64_t g_lastMemo = 0;
+int g_memoDepth = 0;
+}  // namespace
+
+Transform::WorldMatrixMemo::WorldMatrixMemo() {
+    if (g_memoDepth++ == 0) g_memo = ++g_lastMemo;
+}
+
+Transform::WorldMatrixMemo::~WorldMatrixMemo() {
+    if (--g_memoDepth == 0) g_memo = 0;
+}
+
 Affine Transform::localToWorld() const {
-    return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+    if (g_memo && worldMemoOf_ == g_memo) return worldMemo_;
+    Affine world = parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+    if (g_memo) {
+        worldMemo_ = world;
+        worldMemoOf_ = g_memo;
+    }
+    return world;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -116,6 +137,7 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (p == parent_ || p == this || (p && p->IsChildOf(this))) return;
+    World::Get().StructureChanged();
     Vector3 wp = position(), we = eulerAngles(), ws = lossyScale();
     if (parent_) {
         auto& s = parent_->children_;

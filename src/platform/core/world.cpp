@@ -68,6 +68,7 @@ std::vector<GameObject*> World::Roots(int sceneId) const {
 }
 
 void World::RegisterComponent(Component* c) {
+    StructureChanged();
     auto* b = detail::ComponentAs<Behaviour>(c);
     GameObject* go = c->gameObject();
     if (!b) return;
@@ -111,6 +112,7 @@ void World::SetHierarchyActive(GameObject* go, bool parentActive, std::vector<Ga
 }
 
 void World::OnActiveChanged(GameObject* go) {
+    StructureChanged();
     if (go->isTemplate()) return;
     bool parentActive =
         !go->transform_->parent() || go->transform_->parent()->gameObject()->activeInHierarchy_;
@@ -144,6 +146,7 @@ void World::OnActiveChanged(GameObject* go) {
 }
 
 void World::OnEnabledChanged(Behaviour* b) {
+    StructureChanged();
     if (!b->gameObject()->activeInHierarchy_) return;
     if (b->enabled_) {
         auto life = b->life();
@@ -207,6 +210,7 @@ void World::DestroyImmediate(Object* o) {
 }
 
 void World::DestroyComponentNow(Component* c) {
+    StructureChanged();
     GameObject* go = c->gameObject();
     if (c == go->transform_) {
         LogError(go->path() + ": a Transform cannot be destroyed on its own");
@@ -229,6 +233,7 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::DestroyObjectNow(GameObject* root) {
+    StructureChanged();
     // Collect the subtree, then run the callbacks while everything is still readable.
     std::vector<GameObject*> all;
     std::vector<GameObject*> stack{root};

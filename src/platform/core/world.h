@@ -69,6 +69,11 @@ class World {
     void OnActiveChanged(GameObject* go);
     void OnEnabledChanged(Behaviour* b);
     void RegisterComponent(Component* c);
+    // Changes whenever the live structure may have changed: a parent, a sibling order, activation, a
+    // component added or destroyed, a behaviour enabled or disabled. Never repeats, across resets too,
+    // so a cache of the structure (the interface layout's) knows when to rebuild.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void StructureChanged() { structureVersion_ = ++lastStructureVersion_; }
 
     // ---- timed work ----
     Scheduler& scheduler() { return scheduler_; }
@@ -113,6 +118,9 @@ class World {
 
     Scheduler scheduler_;
     std::vector<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
+
+    static inline std::uint64_t lastStructureVersion_ = 0;
+    std::uint64_t structureVersion_ = ++lastStructureVersion_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/world.h"
 #include "platform/input/camera.h"
@@ -288,6 +289,7 @@ void WorldRenderer::DrawPass() {
     s.keys.clear();
     s.maskRects.clear();
     s.entered.clear();
+    std::optional<Transform::WorldMatrixMemo> memo(std::in_place);  // ends before any callback
     for (SpriteRenderer* r : s.live) {
         Vector3 w[4];
         if (!r->WorldCorners(w)) {
@@ -318,6 +320,7 @@ void WorldRenderer::DrawPass() {
         DrawItem(backend, it, view);
         s.lastDrawn.push_back(it.r);
     }
+    memo.reset();
     // Callbacks last: they may enable, disable or destroy renderers.
     for (const Ref<SpriteRenderer>& ref : s.entered)
         if (SpriteRenderer* r = ref.get()) CallBecameVisible(r->gameObject());

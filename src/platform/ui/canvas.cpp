@@ -181,18 +181,22 @@ void EnsurePass(int order) {
 
 // The layout's part in a component: a layout group places the children, a control updates its look.
 // One walk up the type's description tells both (never a dynamic_cast).
-void LayOutComponent(Component* c) {
+enum class LayoutRole { None, Group, Control };
+LayoutRole RoleOf(const Component* c) {
     static const TypeInfo* const grid = &GridLayoutGroup::StaticType();
     static const TypeInfo* const selectable = &Selectable::StaticType();
     for (const TypeInfo* t = &c->type(); t; t = t->base) {
-        if (t == grid) {
-            if (auto* g = static_cast<GridLayoutGroup*>(c); g->enabled()) g->SetLayout();
-            return;
-        }
-        if (t == selectable) {
-            if (auto* s = static_cast<Selectable*>(c); s->enabled()) s->UpdateLook();
-            return;
-        }
+        if (t == grid) return LayoutRole::Group;
+        if (t == selectable) return LayoutRole::Control;
+    }
+    return LayoutRole::None;
+}
+
+void LayOutComponent(Component* c, LayoutRole role) {
+    if (role == LayoutRole::Group) {
+        if (auto* g = static_cast<GridLayoutGroup*>(c); g->enabled()) g->SetLayout();
+    } else if (role == LayoutRole::Control) {
+        if (auto* s = static_cast<Selectable*>(c); s->enabled()) s->UpdateLook();
     }
 }
 
@@ -207,8 +211,72 @@ void LayoutWalk(Transform* t, const Rect* parentRect, bool underCanvas) {
     auto* rt = detail::ComponentAs<RectTransform>(t);
     Rect r;
     if (rt) r = rt->LayOut(parentRect, underCanvas);
-    for (auto& c : g->components()) LayOutComponent(c.get());
+    for (auto& c : g->components()) LayOutComponent(c.get(), RoleOf(c.get()));
     for (Transform* child : t->children()) LayoutWalk(child, rt ? &r : nullptr, childrenUnderCanvas);
+}
+
+// The layout of every root canvas as a flat list of steps in walk order, kept while the world's
+// structure (parents, sibling order, activation, components, enabled flags) stays as it was. A frame
+// then runs the steps without walking the tree, telling types or testing activation; the steps do
+// exactly what the walk would, in its order.
+struct LayoutProgram {
+    struct Step {
+        Transform* node;       // a node step lays out this transform...
+        RectTransform* rect;   // ...(null when it is a plain transform: its children get no parent rect)
+        Component* component;  // a component step runs this layout group or control instead
+        LayoutRole role;
+        int parent;  // a node step's parent node step, -1 for a root canvas
+        bool underCanvas;
+    };
+    std::vector<Step> steps;
+    std::vector<Rect> rects;
+    std::uint64_t structure = 0;
+    bool valid = false;
+
+    void Record(Transform* t, int parent, bool underCanvas) {
+        GameObject* g = t->gameObject();
+        if (!g->activeInHierarchy()) return;
+        bool childrenUnderCanvas = underCanvas;
+        if (!underCanvas)
+            if (Canvas* c = g->GetComponent<Canvas>(); c && c->enabled()) childrenUnderCanvas = true;
+        const int self = static_cast<int>(steps.size());
+        auto* rt = detail::ComponentAs<RectTransform>(t);
+        steps.push_back({t, rt, nullptr, LayoutRole::None, parent, underCanvas});
+        for (auto& c : g->components())
+            if (LayoutRole role = RoleOf(c.get()); role != LayoutRole::None)
+                steps.push_back({t, nullptr, c.get(), role, self, underCanvas});
+        for (Transform* child : t->children()) Record(child, self, childrenUnderCanvas);
+    }
+
+    // False when a step changed the structure: the rest of the frame's layout is then walked anew.
+    bool Run() {
+        rects.resize(steps.size());
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const Step& st = steps[i];
+            if (st.component) {
+                LayOutComponent(st.component, st.role);
+                if (World::Get().structureVersion() != structure) return false;
+                continue;
+            }
+            if (!st.rect) continue;
+            const Rect* parentRect = nullptr;
+            Rect rootParent;
+            if (st.parent >= 0) {
+                if (steps[static_cast<size_t>(st.parent)].rect)
+                    parentRect = &rects[static_cast<size_t>(st.parent)];
+            } else if (auto* p = detail::ComponentAs<RectTransform>(st.node->parent())) {
+                rootParent = p->rect();
+                parentRect = &rootParent;
+            }
+            rects[i] = st.rect->LayOut(parentRect, st.underCanvas);
+        }
+        return true;
+    }
+};
+
+LayoutProgram& Program() {
+    static LayoutProgram* p = new LayoutProgram;  // never destroyed, like the canvas list
+    return *p;
 }
 
 // Whether an enabled canvas stands above `t` (not at it).
@@ -297,6 +365,7 @@ TM_REGISTER(RectMask2D)
 
 void UiSystem::Install() {
     S().passes.clear();
+    Program().valid = false;
     InputSystem::SetUiRaycaster(&UiSystem::Raycast);
     World::Get().AddHook(Phase::Animation, [] {
         HandleKeys();
@@ -306,11 +375,27 @@ void UiSystem::Install() {
     });
 }
 
-void UiSystem::UpdateLayout() {
+std::vector<Canvas*> RootCanvases() {
     std::vector<Canvas*> roots;
     for (const CanvasEntry& e : S().canvases)
         if (e.canvas->isActiveAndEnabled() && e.canvas->rootCanvas() == e.canvas) roots.push_back(e.canvas);
-    for (Canvas* c : roots) {
+    return roots;
+}
+
+void UiSystem::UpdateLayout() {
+    LayoutProgram& prog = Program();
+    const std::uint64_t now = World::Get().structureVersion();
+    if (!prog.valid || prog.structure != now) {
+        prog.steps.clear();
+        for (Canvas* c : RootCanvases()) prog.Record(c->transform(), -1, false);
+        prog.structure = now;
+        prog.valid = true;
+    }
+    if (prog.Run()) return;
+    // A step changed the structure: lay out the current tree by walking it (laying out twice
+    // changes nothing).
+    prog.valid = false;
+    for (Canvas* c : RootCanvases()) {
         Transform* t = c->transform();
         auto* parent = detail::ComponentAs<RectTransform>(t->parent());
         Rect pr = parent ? parent->rect() : Rect{};

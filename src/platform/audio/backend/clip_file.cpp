@@ -1,8 +1,8 @@
 #include "platform/audio/backend/clip_file.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/base/files.h"
 
 namespace engine {
 namespace {
@@ -80,9 +80,9 @@ bool ReadOgg(const std::string& path, const std::string& bytes, ClipFileInfo& in
 
 bool ReadClipFileInfo(const std::string& path, ClipFileInfo& info, std::string& error) {
     info = {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(error, path, "file not found or unreadable");
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const FileRead read = ReadFileChecked(path);  // in one piece: a byte-wise stream read is slow
+    if (read.status != FileRead::Status::Ok) return Fail(error, path, "file not found or unreadable");
+    const std::string& bytes = read.bytes;
     if (bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0) return ReadWav(path, bytes, info, error);
     if (bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0) return ReadOgg(path, bytes, info, error);
     return Fail(error, path, "neither WAV nor Ogg");
