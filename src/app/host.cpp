@@ -199,6 +199,7 @@ void Host::PumpEvents() {
 void Host::Frame(double dt) {
     PumpEvents();
     World::Get().Step(dt);
+    loopSeconds_ += dt;
     Graphics::backend().EndFrame();
     if (WallClock::IsFixed()) WallClock::Advance(dt);
     if (Application::quitRequested()) quit_ = true;

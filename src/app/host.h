@@ -18,6 +18,8 @@ class Host {
     int Run();
     // Frames the windowed loop has run.
     long windowedFrames() const { return windowedFrames_; }
+    // Game-loop seconds the run went through (the benchmarks' "times real time").
+    double loopSeconds() const { return loopSeconds_; }
 
   private:
     bool SetUp(std::string& error);
@@ -35,6 +37,7 @@ class Host {
     bool quit_ = false;
     bool paused_ = false;
     long windowedFrames_ = 0;
+    double loopSeconds_ = 0;
 };
 
 }  // namespace app
