@@ -45,7 +45,6 @@ class KitchenInteriorItemDetail : public Behaviour, public engine::IPointerDownH
     InteriorTimer* Timer_() const;
     bool Selected() const;
     bool started = false;
-    bool end = false;
     bool shown_ = false;
     Coroutine blink_;
 };
