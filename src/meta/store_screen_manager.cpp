@@ -58,6 +58,8 @@ void StoreScreenManager::Describe(TypeBuilder<StoreScreenManager>& t) {
         .method("Onclick", &StoreScreenManager::Onclick)
         .method("OnCLickStoreIcon", &StoreScreenManager::OnCLickStoreIcon)
         .method("OnCLickInteriorIcon", &StoreScreenManager::OnCLickInteriorIcon)
+        .method("OnClickCloseStore", &StoreScreenManager::OnClickCloseStore)
+        .method("OnClickCloseInterior", &StoreScreenManager::OnClickCloseInterior)
         .method("InteriorTutorial", &StoreScreenManager::InteriorTutorial)
         .method("OnclickCheat", &StoreScreenManager::OnclickCheat)
         .method("OnclickCheatGems", &StoreScreenManager::OnclickCheatGems)
@@ -156,6 +158,19 @@ void StoreScreenManager::OnCLickInteriorIcon() {
     meta::Show(interiorbutton.get(), false);
 }
 
+void StoreScreenManager::OnClickCloseStore() {
+    if (UIcontroller* ui = meta::Ui()) ui->OnClickCross(store.get());
+    meta::Show(storebtn.get(), true);
+    meta::Show(interiorbutton.get(), true);
+}
+
+void StoreScreenManager::OnClickCloseInterior() {
+    meta::PlayButtonTap();
+    meta::SetShown(Popup("KitchenInteriorPopup"), false);
+    meta::Show(storebtn.get(), true);
+    meta::Show(interiorbutton.get(), true);
+}
+
 Routine StoreScreenManager::InteriorTutorial() {
     co_await WaitForSeconds(1);
     if (BurgerInteriorBg) {
@@ -185,6 +200,13 @@ void StoreScreenManager::REsetCLick() {
 }
 
 void StoreScreenManager::Awake() {
+    // A store scene opened directly (a development start) is its own city's: "City1Store" is City1's.
+    const std::string scene = SceneManager::GetActiveScene().name;
+    if (MyConstants::CurrentWorld.empty() && scene.size() > 5 && scene.ends_with("Store")) {
+        MyConstants::CurrentWorld = scene.substr(0, scene.size() - 5);
+        LogInfo(path() + ": no city chosen; " + scene + " opens as " + MyConstants::CurrentWorld +
+                "'s store");
+    }
     // Published on waking: the stores and the money may ask for a header refresh in their first frame.
     _storeScreenManager = this;
     // The progress data says when the balances changed under the header (a level reached, a claim).

@@ -42,6 +42,9 @@ class StoreScreenManager : public Behaviour {
     void Onclick();
     void OnCLickStoreIcon();
     void OnCLickInteriorIcon();
+    // The crosses of the two popups: the popup closes over the level popup and both icons show again.
+    void OnClickCloseStore();
+    void OnClickCloseInterior();
     Routine InteriorTutorial();
     void OnclickCheat();
     void OnclickCheatGems();
