@@ -61,7 +61,16 @@ class Transform : public Component {
     // code, tweens, animators), so it is cached against the values it was built from rather than kept by
     // setters: an unchanged transform costs a compare, not a sine and a cosine.
     const Affine& localMatrix() const;
-    Affine localToWorld() const;
+    // Cached too: kept while its own values, its parent and the parent's matrix stay as they were, so
+    // a still transform costs compares up its chain, not a product per level.
+    const Affine& worldMatrix() const;
+    Affine localToWorld() const { return worldMatrix(); }
+    // Changes whenever the world matrix does (its values, its parent or a parent's values): a cache of
+    // anything placed by this transform compares it instead of the matrix.
+    std::uint64_t worldVersion() const {
+        worldMatrix();
+        return world_.version;
+    }
     Affine worldToLocal() const { return localToWorld().Inverse(); }
     Vector3 position() const { return localToWorld().t; }
     void SetPosition(Vector3 p);
@@ -93,11 +102,18 @@ class Transform : public Component {
     struct LocalCache {
         Vector3 position, euler, scale;
         Affine matrix;
-        bool valid = false;
+        std::uint64_t version = 0;  // 0 until built
+    };
+    struct WorldCache {
+        Affine matrix;
+        std::uint64_t version = 0;  // 0 until built
+        std::uint64_t localVersion = 0;
+        const Transform* parent = nullptr;
+        std::uint64_t parentVersion = 0;
+        std::uint64_t checkedIn = 0;  // the WorldMatrixMemo that last checked it, 0 for none
     };
     mutable LocalCache local_;
-    mutable Affine worldMemo_;
-    mutable std::uint64_t worldMemoOf_ = 0;  // the memo that holds worldMemo_, 0 for none
+    mutable WorldCache world_;
 };
 
 // A component with callbacks. Everything that reacts to the frame, to touches or to

@@ -76,9 +76,17 @@ bool Transform::IsChildOf(const Transform* t) const {
     return false;
 }
 
+namespace {
+std::uint64_t g_lastVersion = 0;  // versions of every cache: a number is never reused
+std::uint64_t g_memo = 0;         // the live WorldMatrixMemo, 0 for none
+std::uint64_t g_lastMemo = 0;
+int g_memoDepth = 0;
+}  // namespace
+
 const Affine& Transform::localMatrix() const {
     // Compared bit for bit, so the cached matrix is exactly the one TRS would build now.
-    const bool same = local_.valid && std::memcmp(&local_.position, &localPosition, sizeof(Vector3)) == 0 &&
+    const bool same = local_.version != 0 &&
+                      std::memcmp(&local_.position, &localPosition, sizeof(Vector3)) == 0 &&
                       std::memcmp(&local_.euler, &localEulerAngles, sizeof(Vector3)) == 0 &&
                       std::memcmp(&local_.scale, &localScale, sizeof(Vector3)) == 0;
     if (!same) {
@@ -86,16 +94,10 @@ const Affine& Transform::localMatrix() const {
         local_.euler = localEulerAngles;
         local_.scale = localScale;
         local_.matrix = Affine::TRS(localPosition, localEulerAngles, localScale);
-        local_.valid = true;
+        local_.version = ++g_lastVersion;
     }
     return local_.matrix;
 }
-
-namespace {
-std::uint64_t g_memo = 0;  // the live WorldMatrixMemo, 0 for none
-std::uint64_t g_lastMemo = 0;
-int g_memoDepth = 0;
-}  // namespace
 
 Transform::WorldMatrixMemo::WorldMatrixMemo() {
     if (g_memoDepth++ == 0) g_memo = ++g_lastMemo;
@@ -105,14 +107,22 @@ Transform::WorldMatrixMemo::~WorldMatrixMemo() {
     if (--g_memoDepth == 0) g_memo = 0;
 }
 
-Affine Transform::localToWorld() const {
-    if (g_memo && worldMemoOf_ == g_memo) return worldMemo_;
-    Affine world = parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
-    if (g_memo) {
-        worldMemo_ = world;
-        worldMemoOf_ = g_memo;
+const Affine& Transform::worldMatrix() const {
+    if (g_memo && world_.checkedIn == g_memo) return world_.matrix;
+    const Affine& local = localMatrix();
+    const Affine* parentWorld = parent_ ? &parent_->worldMatrix() : nullptr;
+    const std::uint64_t parentVersion = parent_ ? parent_->world_.version : 0;
+    if (world_.version == 0 || world_.localVersion != local_.version || world_.parent != parent_ ||
+        world_.parentVersion != parentVersion) {
+        // The product the chain of parents gives, in the same order, so the result is the same bits.
+        world_.matrix = parentWorld ? *parentWorld * local : local;
+        world_.version = ++g_lastVersion;
+        world_.localVersion = local_.version;
+        world_.parent = parent_;
+        world_.parentVersion = parentVersion;
     }
-    return world;
+    world_.checkedIn = g_memo;
+    return world_.matrix;
 }
 
 void Transform::SetPosition(Vector3 p) {

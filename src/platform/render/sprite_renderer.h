@@ -70,6 +70,11 @@ class SpriteRenderer : public Renderer, public IColored, public ISpriteTarget {
     float screenScale_ = 0;
     std::size_t slot_ = kNoSlot;  // index in the live registry
     std::uint64_t enabledSeq_ = 0;
+    // What visible_ was last decided from (the pass's view, the transform's world version, the size):
+    // a pass that only decides visibility skips a sprite none of them moved.
+    std::uint64_t seenView_ = 0;
+    std::uint64_t seenWorld_ = 0;
+    Vector2 seenSize_;
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 };
 

@@ -41,6 +41,16 @@ struct State {
     std::vector<SortKey> keys;
     std::vector<MaskRect> maskRects;
     std::vector<Ref<SpriteRenderer>> entered;
+    // The view the visibility was last decided in, and its number.
+    struct ViewKey {
+        const Camera* camera = nullptr;
+        std::uint64_t cameraWorld = 0;
+        IntSize screen;
+        bool ortho = true;
+        float size = 0, fov = 0, nearClip = 0;
+        bool operator==(const ViewKey&) const = default;
+    } view;
+    std::uint64_t viewVersion = 0;
 };
 
 // Never destroyed: components unregister from their destructors, which may run during exit.
@@ -250,6 +260,7 @@ void WorldRenderer::Register(SpriteRenderer* r) {
 void WorldRenderer::Unregister(SpriteRenderer* r) {
     State& s = S();
     r->visible_ = false;
+    r->seenView_ = 0;  // decided anew when it comes back
     if (r->slot_ == SpriteRenderer::kNoSlot) return;
     // Swap-remove: the draw order comes from the sort, not from this list.
     SpriteRenderer* last = s.live.back();
@@ -290,7 +301,27 @@ void WorldRenderer::DrawPass() {
     s.maskRects.clear();
     s.entered.clear();
     std::optional<Transform::WorldMatrixMemo> memo(std::in_place);  // ends before any callback
+    const State::ViewKey key{cam,
+                             cam->transform()->worldVersion(),
+                             screen,
+                             cam->orthographic,
+                             cam->orthographicSize,
+                             cam->fieldOfView,
+                             cam->nearClipPlane};
+    if (!(key == s.view) || s.viewVersion == 0) {
+        s.view = key;
+        ++s.viewVersion;
+    }
     for (SpriteRenderer* r : s.live) {
+        if (!paint) {
+            // Visibility only: a sprite whose view, place and size are as last decided stays as it was.
+            const std::uint64_t world = r->transform()->worldVersion();
+            const Vector2 size = r->localSize();
+            if (r->seenView_ == s.viewVersion && r->seenWorld_ == world && r->seenSize_ == size) continue;
+            r->seenView_ = s.viewVersion;
+            r->seenWorld_ = world;
+            r->seenSize_ = size;
+        }
         Vector3 w[4];
         if (!r->WorldCorners(w)) {
             r->visible_ = false;

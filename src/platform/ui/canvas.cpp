@@ -221,12 +221,12 @@ void LayoutWalk(Transform* t, const Rect* parentRect, bool underCanvas) {
 // exactly what the walk would, in its order.
 struct LayoutProgram {
     struct Step {
-        Transform* node;       // a node step lays out this transform...
-        RectTransform* rect;   // ...(null when it is a plain transform: its children get no parent rect)
-        Component* component;  // a component step runs this layout group or control instead
+        Transform* node;        // a node step lays out this transform...
+        RectTransform* rect;    // ...(null when it is a plain transform: its children get no parent rect)
+        const Canvas* ownRoot;  // ...with its own root canvas, if any (RectTransform::OwnRootCanvas)
+        Component* component;   // a component step runs this layout group or control instead
         LayoutRole role;
         int parent;  // a node step's parent node step, -1 for a root canvas
-        bool underCanvas;
     };
     std::vector<Step> steps;
     std::vector<Rect> rects;
@@ -241,10 +241,11 @@ struct LayoutProgram {
             if (Canvas* c = g->GetComponent<Canvas>(); c && c->enabled()) childrenUnderCanvas = true;
         const int self = static_cast<int>(steps.size());
         auto* rt = detail::ComponentAs<RectTransform>(t);
-        steps.push_back({t, rt, nullptr, LayoutRole::None, parent, underCanvas});
+        steps.push_back(
+            {t, rt, rt && !underCanvas ? rt->OwnRootCanvas() : nullptr, nullptr, LayoutRole::None, parent});
         for (auto& c : g->components())
             if (LayoutRole role = RoleOf(c.get()); role != LayoutRole::None)
-                steps.push_back({t, nullptr, c.get(), role, self, underCanvas});
+                steps.push_back({t, nullptr, nullptr, c.get(), role, self});
         for (Transform* child : t->children()) Record(child, self, childrenUnderCanvas);
     }
 
@@ -268,7 +269,7 @@ struct LayoutProgram {
                 rootParent = p->rect();
                 parentRect = &rootParent;
             }
-            rects[i] = st.rect->LayOut(parentRect, st.underCanvas);
+            rects[i] = st.rect->LayOutAs(parentRect, st.ownRoot);
         }
         return true;
     }
@@ -313,11 +314,15 @@ Canvas::~Canvas() {
 }
 
 float Canvas::scaleFactor() const {
+    if (scale_.width == Screen::width && scale_.height == Screen::height &&
+        scale_.reference == referenceResolution && scale_.match == matchWidthOrHeight)
+        return scale_.scale;
     float w = static_cast<float>(Screen::width) / std::max(1.f, referenceResolution.x);
     float h = static_cast<float>(Screen::height) / std::max(1.f, referenceResolution.y);
     float m = Mathf::Clamp01(matchWidthOrHeight);
-    if (w <= 0 || h <= 0) return 1;
-    return std::pow(w, 1 - m) * std::pow(h, m);
+    const float scale = (w <= 0 || h <= 0) ? 1 : std::pow(w, 1 - m) * std::pow(h, m);
+    scale_ = {Screen::width, Screen::height, referenceResolution, matchWidthOrHeight, scale};
+    return scale;
 }
 
 Canvas* Canvas::rootCanvas() const {

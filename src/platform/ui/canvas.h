@@ -57,6 +57,15 @@ class Canvas : public Behaviour {
     void OnDisable() override;
 
     static void Describe(TypeBuilder<Canvas>& t);
+
+  private:
+    // scaleFactor for the screen and settings it was last worked out for (it costs two powers).
+    struct ScaleCache {
+        int width = -1, height = -1;
+        Vector2 reference;
+        float match = 0, scale = 1;
+    };
+    mutable ScaleCache scale_;
 };
 
 // Clips the drawing and the hit testing of its children to its rectangle (scroll views).

@@ -44,7 +44,10 @@ Rect RectTransform::RectUnder(const Rect* parentRect, const Canvas* ownRoot) con
 }
 
 Rect RectTransform::LayOut(const Rect* parentRect, bool underCanvas) {
-    const Canvas* ownRoot = underCanvas ? nullptr : OwnRootCanvas();
+    return LayOutAs(parentRect, underCanvas ? nullptr : OwnRootCanvas());
+}
+
+Rect RectTransform::LayOutAs(const Rect* parentRect, const Canvas* ownRoot) {
     SyncUnder(parentRect, ownRoot);
     return RectUnder(parentRect, ownRoot);
 }

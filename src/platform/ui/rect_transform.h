@@ -51,14 +51,16 @@ class RectTransform : public Transform {
     // SyncUnder then RectUnder, looking for the element's own canvas once: the layout pass's step.
     // `underCanvas`: an enabled canvas stands above, so this element is no root canvas.
     Rect LayOut(const Rect* parentRect, bool underCanvas = false);
+    // The same with the element's own root canvas known (OwnRootCanvas, looked up by the caller).
+    Rect LayOutAs(const Rect* parentRect, const Canvas* ownRoot);
+    // The element's own canvas when it is enabled and at the top of its nesting, else null.
+    Canvas* OwnRootCanvas() const;
 
     static void Describe(TypeBuilder<RectTransform>& t);
 
   private:
     friend class GridLayoutGroup;
     void LoadAnchoredPosition(Vector2 p);
-    // The element's own canvas when it is enabled and at the top of its nesting, else null.
-    Canvas* OwnRootCanvas() const;
     Rect RectUnder(const Rect* parentRect, const Canvas* ownRoot) const;
     void SyncUnder(const Rect* parentRect, const Canvas* ownRoot);
 
