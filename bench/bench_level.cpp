@@ -3,6 +3,8 @@
 // to the result, reported as simulated seconds per wall second.
 #include <benchmark/benchmark.h>
 
+#include "save_dir.h"
+
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -45,17 +47,8 @@ constexpr double kDt = 1.0 / 60.0;
 const char* const kBase = "Kitchen/BurgerStations/";
 
 // A fresh save folder per run, removed afterwards.
-struct SaveDir {
-    std::filesystem::path dir;
-    SaveDir() {
-        dir = std::filesystem::temp_directory_path() /
-              ("tm_bench_level_" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
-    }
-    ~SaveDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+struct SaveDir : bench::SaveDir {
+    SaveDir() : bench::SaveDir("tm_bench_level_") {}
 };
 
 void Step(int frames = 1) {

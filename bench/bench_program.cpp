@@ -5,6 +5,8 @@
 //   level-1 win:     the scenario script tests/scenarios/burger_level1_win.txt, as its test plays it
 #include <benchmark/benchmark.h>
 
+#include "save_dir.h"
+
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -16,17 +18,8 @@
 namespace {
 
 // A fresh save folder per run, removed afterwards.
-struct SaveDir {
-    std::filesystem::path dir;
-    SaveDir() {
-        dir = std::filesystem::temp_directory_path() /
-              ("tm_bench_program_" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
-    }
-    ~SaveDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+struct SaveDir : bench::SaveDir {
+    SaveDir() : bench::SaveDir("tm_bench_program_") {}
 };
 
 void RunProgram(benchmark::State& state, const app::Options& base) {
