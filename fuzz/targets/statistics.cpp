@@ -1,0 +1,25 @@
+// "GamePlayData.dat" from outside: every restaurant's statistics load into range, a win records, and the
+// file saves back to the same bytes.
+#include "../support.h"
+#include "data/data_controller.h"
+#include "data/my_constants.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Init();
+    fuzz::WriteSave("GamePlayData.dat", data, size);
+    GameObject* g = fuzz::Spawn("BurgerData");
+    auto* d = g->GetComponent<DataController>();
+    d->LoadDetails();
+    FUZZ_CHECK(d->levelCount >= 1 && d->levelCount <= DataController::kLevels + 1);
+    for (int s : d->Levelstars) FUZZ_CHECK(s >= 0 && s <= 3);
+    MyConstants::CurrentLevel = 1;
+    d->UpdateDetail(3);
+    fuzz::EndFrame();
+    const std::string first = fuzz::ReadSave("GamePlayData.dat");
+    d->LoadDetails();
+    d->SaveDetails();
+    fuzz::EndFrame();
+    FUZZ_CHECK(fuzz::ReadSave("GamePlayData.dat") == first);
+    engine::DestroyImmediate(g);
+    return 0;
+}
