@@ -102,12 +102,15 @@ class KillTest : public ::testing::Test {
                 setenv("TM_KILL_AT_REPLACE", std::to_string(killAt).c_str(), 1);
             else
                 unsetenv("TM_KILL_AT_REPLACE");
+            // A long soak may run a copy of the program, so a rebuild meanwhile cannot pull it away.
+            const char* program =
+                std::getenv("TM_KILL_PROGRAM") ? std::getenv("TM_KILL_PROGRAM") : TM_PROGRAM;
             const std::string data = dir.string();
-            const char* argv[] = {TM_PROGRAM,   "--headless",   "--content", TM_SOURCE_CONTENT, "--data-dir",
+            const char* argv[] = {program,      "--headless",   "--content", TM_SOURCE_CONTENT, "--data-dir",
                                   data.c_str(), "--level",      "City1:1",   "--seed",          "1",
                                   "--script",   script.c_str(), nullptr};
             if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-            execv(TM_PROGRAM, const_cast<char* const*>(argv));
+            execv(program, const_cast<char* const*>(argv));
             _exit(127);
         }
         return child;
