@@ -223,6 +223,14 @@ bool Host::Screenshot(const std::string& file) {
 
 ScriptEnv Host::MakeScriptEnv() {
     ScriptEnv env = MakeEngineScriptEnv(opt_.dt, [this] { Frame(opt_.dt); });
+    if (!opt_.headless && opt_.screenshot.empty()) {
+        // In a window the script plays at the speed of its steps, so it can be watched.
+        auto pacer = std::make_shared<FramePacer>(1.0 / opt_.dt);
+        env.frame = [this, pacer] {
+            Frame(opt_.dt);
+            std::this_thread::sleep_until(pacer->Next(FramePacer::Clock::now()));
+        };
+    }
     env.appPause = [this](bool p) {
         paused_ = p;
         World::Get().ApplicationPause(p);
@@ -297,7 +305,9 @@ int Host::Run() {
         std::fprintf(stderr, "tallowmere: --headless needs --script, --screenshot or --quit-after\n");
         return 2;
     }
-    int rc = (opt_.headless || !opt_.screenshot.empty()) ? RunHeadless() : RunWindowed();
+    // A script runs in fixed steps, in a window too.
+    const bool fixedSteps = opt_.headless || !opt_.screenshot.empty() || !opt_.script.empty();
+    int rc = fixedSteps ? RunHeadless() : RunWindowed();
     if (!SceneManager::loadError.empty())
         std::fprintf(stderr, "tallowmere: %s\n", SceneManager::loadError.c_str());
     Shutdown();

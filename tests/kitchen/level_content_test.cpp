@@ -7,6 +7,8 @@
 #include "kitchen/order_manager.h"
 #include "level_scene_fixture.h"
 #include "platform/anim/particles.h"
+#include "platform/input/camera.h"
+#include "platform/ui/canvas.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_controller.h"
 
@@ -161,6 +163,50 @@ TEST_F(LevelContentTest, ALevelOutsideTheListNeverStarts) {
     EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
         return l.find("level 0 (target 0) is not a level of") != std::string::npos;
     }));
+}
+
+// Nothing lies over the top bar's buttons: a tap anywhere on their face reaches them, on small and large
+// screens alike. The pause button pauses behind a popup whose button lets the level go on.
+TEST_F(LevelContentTest, TheTopBarButtonsAnswerOnTheirWholeFaceAndPauseComesBack) {
+    Open(3);
+    Wait(5);
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::width = w;
+        engine::Screen::height = h;
+        engine::UiSystem::UpdateLayout();
+        for (const char* path : {"Canvas/TopBar/PauseButton", "Canvas/TopBar/TasksButton"}) {
+            GameObject* button = Find(path);
+            engine::Rect r;
+            ASSERT_TRUE(button && engine::UiSystem::ScreenBounds(button, r)) << path;
+            for (float fx : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f})
+                for (float fy : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
+                    const Vector2 p{r.x + fx * r.width, r.y + fy * r.height};
+                    GameObject* hit = engine::UiSystem::Raycast(p);
+                    bool onIt = false;
+                    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+                        onIt = onIt || t == button->transform();
+                    EXPECT_TRUE(onIt) << path << " at " << fx << "," << fy << " is covered by "
+                                      << (hit ? hit->path() : "nothing");
+                }
+        }
+    }
+    engine::Screen::width = 1280;
+    engine::Screen::height = 720;
+    engine::UiSystem::UpdateLayout();
+
+    auto* clock = Find<engine::Image>("Canvas/TopBar/Clock/Hand");
+    ASSERT_NE(clock, nullptr);
+    Run("tap Canvas/TopBar/PauseButton");
+    EXPECT_TRUE(UIcontroller::_uiController->GamePause);
+    EXPECT_TRUE(Find("Canvas/PausePopup")->activeInHierarchy());
+    const float paused = clock->fillAmount();
+    Wait(3);
+    EXPECT_EQ(clock->fillAmount(), paused) << "the level stands still while paused";
+    Run("tap Canvas/PausePopup/Panel/Resume");
+    EXPECT_FALSE(UIcontroller::_uiController->GamePause) << "and goes on after resume";
+    Wait(3);
+    EXPECT_GT(clock->fillAmount(), paused);
 }
 
 }  // namespace
