@@ -90,7 +90,7 @@ TEST_F(CodeTextFit, TheLevelsResultAndLevelUpLines) {
             out.push_back(LocalizationManager::InReadingOrder({Value(l, "Level"), " ", Value(l, outcome)}));
         return out;
     });
-    ExpectFits(find("Canvas/LevelUpPopup/Line"), "level-up line", [&](const LanguageTable& l) {
+    ExpectFits(find("Canvas/LevelUpPopup/Panel/Line"), "level-up line", [&](const LanguageTable& l) {
         return std::vector<std::string>{
             LocalizationManager::InReadingOrder({Value(l, "You Have Reached Experience Level "), "99"})};
     });
