@@ -10,6 +10,7 @@
 #include "platform/core/published.h"
 #include "platform/input/events.h"
 #include "platform/services/links.h"
+#include "shell/loading.h"
 #include "shell/sound_controller.h"
 
 TM_REGISTER(UIcontroller)
@@ -34,6 +35,7 @@ void UIcontroller::Describe(TypeBuilder<UIcontroller>& t) {
         .field("count", &UIcontroller::count_)
         .field("topbar", &UIcontroller::topbar)
         .field("casino", &UIcontroller::casino)
+        .field("_SelectionDataManager", &UIcontroller::_SelectionDataManager)
         .field("RunonlyOnceInStart", &UIcontroller::RunonlyOnceInStart)
         .method("checkForRays", &UIcontroller::checkForRays)
         .method("checkForTaskRays", &UIcontroller::checkForTaskRays)
@@ -82,7 +84,6 @@ void UIcontroller::Start() {
     if (achievements && (scene == "Selection" || scene == MyConstants::CurrentWorld + "Store"))
         achievements->NotClaimedText = GameObject::Find("notClaimed");
     Invoke("checkForRays", 0.1f);
-    // The persistent scene loader is looked up by Loadingon itself through loading::_loading.
     if (scene == "Selection" && Settings::GetInt(Keys::OnlyForFirsttimeLanguage) == 2)
         Invoke("OnClickCasinoManual", 1.0f);
 }
@@ -231,9 +232,14 @@ void UIcontroller::OnClickPrivacyBtn() {
 }
 
 void UIcontroller::Loadingon(const std::string& name) {
-    // Scene loader: once loading::_loading exists, activate its object, set its SceneName = name and call
-    // its LoadScene(). Until then there is no loader to hand the scene to.
-    engine::LogWarn(path() + ": no scene loader yet to load \"" + name + "\"");
+    loading* l = loading::_loading;
+    if (!l) {
+        engine::LogWarn(path() + ": no scene loader to load \"" + name + "\"");
+        return;
+    }
+    l->gameObject()->SetActive(true);
+    l->SceneName = name;
+    l->LoadScene();
 }
 
 void UIcontroller::OnClickTaskManagerBtn() {
@@ -259,7 +265,7 @@ void UIcontroller::OnClickLanguage(const std::string& filename) {
     if (AchivementController* a = AchivementController::_achivementController) a->reloadText();
     if (_TaskManager* t = _TaskManager::_taskManager) t->reloadText();
     if (Settings::GetInt(Keys::OnlyForFirsttimeLanguage) == 1) {
-        // Hub: _SelectionDataManager->ForFiresTimeOnly() once the hub's city selection exists.
+        if (auto* hub = dynamic_cast<FirstRunCity*>(_SelectionDataManager.get())) hub->ForFiresTimeOnly();
         Settings::SetInt(Keys::OnlyForFirsttimeLanguage, 2);
         return;
     }

@@ -8,6 +8,13 @@
 #include "platform/anim/particles.h"
 #include "platform/ui/graphic.h"
 
+// The hub's city selection as far as the controller calls it: the hub sits above the shell.
+class FirstRunCity {
+  public:
+    virtual ~FirstRunCity() = default;
+    virtual void ForFiresTimeOnly() = 0;
+};
+
 class UIcontroller : public Behaviour {
     TM_OBJECT(UIcontroller, Behaviour)
     UIcontroller() { SetWantsUpdate(false); }
@@ -32,6 +39,7 @@ class UIcontroller : public Behaviour {
     bool GamePause = false;
     Ref<GameObject> topbar;
     Ref<GameObject> casino;
+    Ref<Behaviour> _SelectionDataManager;  // the hub's city selection (a FirstRunCity); hub only
 
     void Awake() override;
     void Start() override;
