@@ -204,7 +204,7 @@ void DataController::OnClickChest() {
         c->UpdateCurrency(PreviousDayEarning / 2);
     PreviousDayEarning = 0;
     SaveDetails();
-    // The hub refreshes its figures: _SelectionManager.selectionManager.loadData().
+    CurrencyController::FiguresChanged.Raise();
 }
 
 void DataController::Reset() {

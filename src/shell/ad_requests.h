@@ -5,6 +5,8 @@
 // a request is skipped, as the layer itself skips one when nothing is ready.
 #include <string>
 
+#include "platform/core/gameobject.h"
+
 class AdRequests {
   public:
     virtual ~AdRequests() = default;
@@ -15,6 +17,8 @@ class AdRequests {
     // The pause and exit interstitials of the placement policy (AdsController._ads).
     virtual void ShowOnPause() = 0;
     virtual void ShowOnExit() = 0;
+    // A rewarded video whose end goes to LISTENER's "RewardedVideoComplete" while it exists.
+    virtual void CallRewardedAd(engine::Behaviour* listener) = 0;
 
     static AdRequests* Installed() { return installed_; }
     // The adapter stays owned by whoever installs it; null uninstalls.
