@@ -292,6 +292,9 @@ std::string SelectionDataManager::NumberText(float v) {
 
 void SelectionDataManager::Start() {
     if (claimbtn) claim_btn = claimbtn->GetComponent<engine::Button>();
+    // The hub's interface controller comes from a shared template that cannot name this scene's objects.
+    if (UIcontroller* ui = UIcontroller::_uiController; ui && !ui->_SelectionDataManager)
+        ui->_SelectionDataManager = this;
 }
 
 void SelectionDataManager::SetWorld(const std::string& name) {
@@ -403,6 +406,7 @@ void SelectionDataManager::FillPopup(int id) {
         for (int s : city->Levelstars) notWon += s == 0 ? 1 : 0;
         SetText(remaining, std::to_string(notWon));
         if (Popup) {
+            Popup->SetActive(true);
             Popup->transform()->SetAsLastSibling();
             siblingIndex = Popup->transform()->GetSiblingIndex();
         }

@@ -2,6 +2,8 @@
 
 #include "platform/input/camera.h"
 #include "platform/input/input.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "shell/sound_controller.h"
 
 TM_REGISTER(setting)
@@ -31,11 +33,24 @@ void setting::OnMouseDrag() {
     Transform* knob = button->transform();
     const Vector3 touch = engine::Camera::main()->ScreenToWorldPoint(engine::Input::mousePosition);
     knob->SetPosition({touch.x, knob->position().y, transform()->position().z});
+    PlaceKnob(knob->localPosition.x);
+}
+
+void setting::FollowPointer(Vector2 screen) {
+    auto* area = dynamic_cast<engine::RectTransform*>(transform());
+    Vector2 local;
+    if (!area || !engine::UiSystem::ScreenToLocal(area, screen, local)) return;
+    PlaceKnob(local.x);
+}
+
+void setting::PlaceKnob(float x) {
+    Transform* knob = button->transform();
     // Dragging past the end lands a little beyond full, which the bar shows as full.
-    if (knob->localPosition.x > kFull)
-        knob->localPosition = {719, knob->localPosition.y, 0};
-    else if (knob->localPosition.x < 0)
-        knob->localPosition = {0, knob->localPosition.y, 0};
+    if (x > kFull)
+        x = 719;
+    else if (x < 0)
+        x = 0;
+    knob->localPosition = {x, knob->localPosition.y, 0};
     bar->SetFillAmount(knob->localPosition.x / kFull);
     SetVolume();
 }

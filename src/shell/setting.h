@@ -3,9 +3,10 @@
 #include <string>
 
 #include "data/game.h"
+#include "platform/input/events.h"
 #include "platform/ui/graphic.h"
 
-class setting : public Behaviour {
+class setting : public Behaviour, public engine::IPointerDownHandler, public engine::IDragHandler {
     TM_OBJECT(setting, Behaviour)
     Ref<GameObject> button;  // the knob; its local x is the value, 0 empty to 716 full
     Ref<engine::Image> bar;  // drawn filled to the value
@@ -17,6 +18,9 @@ class setting : public Behaviour {
     void Start() override;
     // Follows the touch along the bar, on the slider's own collider.
     void OnMouseDrag() override;
+    // The same slider on an interface canvas: pressed or dragged along its own rectangle.
+    void OnPointerDown(engine::PointerEventData& e) override { FollowPointer(e.position); }
+    void OnDrag(engine::PointerEventData& e) override { FollowPointer(e.position); }
     void Plus();
     void Minus();
 
@@ -24,4 +28,7 @@ class setting : public Behaviour {
 
   private:
     void SetVolume();
+    void FollowPointer(Vector2 screen);
+    // Puts the knob at local x (held within the bar, a little beyond full at the far end).
+    void PlaceKnob(float x);
 };
