@@ -1,6 +1,7 @@
 #include "shell/loading.h"
 
 #include "data/settings_keys.h"
+#include "platform/core/published.h"
 #include "shell/ad_requests.h"
 
 TM_REGISTER(loading)
@@ -23,21 +24,10 @@ bool loading::IsStoreScene(const std::string& name) {
     return name == "City1Store" || name == "City2Store" || name == "City3Store" || name == "City4Store";
 }
 
+// Every visit of the main menu brings its own loader object: only the first one serves. Published on
+// waking, not at Start: the caller that showed the object starts it in the same frame.
 void loading::Awake() {
-    if (_loading && _loading.get() != this) {
-        // Every visit of the main menu brings its own loader object: only the first one serves.
-        gameObject()->SetActive(false);
-        engine::Destroy(gameObject());
-        return;
-    }
-    // Published on waking, not at Start: the caller that showed the object starts it in the same frame.
-    _loading = this;
-    engine::DontDestroyOnLoad(gameObject());
-}
-
-void loading::Start() {
-    if (_loading.get() == this) return;
-    _loading = this;
+    engine::PublishFirst(_loading, this, engine::Lifetime::Run);
 }
 
 GameObject* loading::panel() const {

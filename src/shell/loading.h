@@ -29,7 +29,6 @@ class loading : public Behaviour {
 
     // Exactly one loader: a second one leaves at once and the first stays published.
     void Awake() override;
-    void Start() override;
 
     // Loads SceneName through the loading routine. Refused with a log line while a load runs, and for a
     // scene that is not in the build list (the panel is hidden then).
