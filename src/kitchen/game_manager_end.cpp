@@ -15,6 +15,7 @@
 #include "kitchen/game_manager_parts.h"
 #include "kitchen/gameplay_tutorial.h"
 #include "kitchen/holder_script.h"
+#include "shell/road_flags.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_controller.h"
 
@@ -43,7 +44,7 @@ void _GameManager::RewardedVideoComplete() {
 }
 
 void _GameManager::NextButtonClick() {
-    // _SelectionManager.FromSelection = false (the level selection's flag).
+    RoadFlags::FromSelection = false;
     Settings::SetInt(Keys::SelecionTarget, Settings::GetInt(Keys::SelecionTarget) + 1);
     if (SoundController* s = Sound()) {
         StopSource(s->_WinSound);

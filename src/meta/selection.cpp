@@ -213,6 +213,7 @@ void _SelectionManager::OnClickPlayNewestLevel() {
     MyConstants::TargetCoins = LevelTarget(city, open);
     MyConstants::message = "Play";
     FromSelection = true;
+    if (Settings::GetInt(Keys::SelectionTutorialDone) == 0) Settings::SetInt(Keys::SelectionTutorialDone, 1);
     if (_TaskManager* tasks = _TaskManager::_taskManager) tasks->LoadDetails();
     if (UIcontroller* ui = UIcontroller::_uiController) ui->Loadingon(scene);
 }

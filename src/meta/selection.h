@@ -9,6 +9,7 @@
 #include "platform/anim/particles.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "shell/road_flags.h"
 #include "shell/ui_controller.h"
 
 class setting;
@@ -48,7 +49,7 @@ class _SelectionManager : public Behaviour {
 
     static inline Ref<_SelectionManager> selectionManager;
     // Cleared by the level end's Next, set again by the level popup.
-    static inline bool FromSelection = true;
+    static inline bool& FromSelection = RoadFlags::FromSelection;
 
     void Start() override;
 

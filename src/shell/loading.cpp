@@ -12,6 +12,7 @@ void loading::Describe(TypeBuilder<loading>& t) {
         .field("anim", &loading::anim)
         .field("BAR", &loading::BAR)
         .field("tips", &loading::tips)
+        .field("isLoading", &loading::busy_)
         .method("LoadScene", &loading::LoadScene);
 }
 
@@ -79,6 +80,15 @@ Routine loading::LoadYourScene(std::string scene) {
     while (!op->isDone) co_await NextFrame();
     busy_ = false;
 
-    // On the first run the panel stays up along the road into the first burger level.
-    if (Settings::GetInt(Keys::GameOpen_FirstTime) == 1 || scene == "BurgerManager") ShowPanel(false);
+    // On the first run the panel stays up along the road into the first burger level, but only into a
+    // scene that leads on by itself: anywhere else it would cover the screen for good.
+    if (Settings::GetInt(Keys::GameOpen_FirstTime) == 1 || scene == "BurgerManager" ||
+        !LeadsOnByItself(scene))
+        ShowPanel(false);
+}
+
+bool loading::LeadsOnByItself(const std::string& scene) {
+    // The hub's first language choice opens City1, and a store's first visit opens level 1.
+    if (scene == "Selection") return Settings::GetInt(Keys::OnlyForFirsttimeLanguage) != 2;
+    return IsStoreScene(scene) && Settings::GetInt(Keys::SelectionTutorialDone) == 0;
 }

@@ -40,6 +40,9 @@ class loading : public Behaviour {
     // True for the four level scenes, and for the four city store scenes.
     static bool IsLevelScene(const std::string& name);
     static bool IsStoreScene(const std::string& name);
+    // Whether the first run's road goes on from SCENE without the player: the first language choice on
+    // the hub, a store's first visit.
+    static bool LeadsOnByItself(const std::string& scene);
 
     static void Describe(TypeBuilder<loading>& t);
 

@@ -166,7 +166,7 @@ TEST_F(LevelContentTest, ALevelOutsideTheListNeverStarts) {
 }
 
 // Nothing lies over the top bar's buttons: a tap anywhere on their face reaches them, on small and large
-// screens alike. The pause button pauses behind a popup whose button lets the level go on.
+// screens alike. The pause button opens the pause popup, whose Resume lets the level go on.
 TEST_F(LevelContentTest, TheTopBarButtonsAnswerOnTheirWholeFaceAndPauseComesBack) {
     Open(3);
     Wait(5);
@@ -199,11 +199,11 @@ TEST_F(LevelContentTest, TheTopBarButtonsAnswerOnTheirWholeFaceAndPauseComesBack
     ASSERT_NE(clock, nullptr);
     Run("tap Canvas/TopBar/PauseButton");
     EXPECT_TRUE(UIcontroller::_uiController->GamePause);
-    EXPECT_TRUE(Find("Canvas/PausePopup")->activeInHierarchy());
+    EXPECT_TRUE(Find("PauseExit/Pause/Layer")->activeInHierarchy());
     const float paused = clock->fillAmount();
     Wait(3);
     EXPECT_EQ(clock->fillAmount(), paused) << "the level stands still while paused";
-    Run("tap Canvas/PausePopup/Panel/Resume");
+    Run("tap PauseExit/Pause/Layer/Panel/Resume");
     EXPECT_FALSE(UIcontroller::_uiController->GamePause) << "and goes on after resume";
     Wait(3);
     EXPECT_GT(clock->fillAmount(), paused);

@@ -27,7 +27,8 @@ TEST_F(RoadTest, LoaderRunsItsStepsInOrder) {
         bool panelAfter;
     };
     const Case cases[] = {
-        {"a fresh install counts and asks for nothing", 0, 0, "BurgerGamePlay", 1, {}, true},
+        {"a fresh install counts and asks for nothing", 0, 0, "BurgerGamePlay", 1, {}, false},
+        {"the first run's panel stays into the hub's language choice", 0, 0, "Selection", 1, {}, true},
         {"the third load still counts", 2, 1, "BurgerGamePlay", 3, {}, false},
         {"from the fourth, a level asks for an interstitial",
          3,
@@ -44,7 +45,14 @@ TEST_F(RoadTest, LoaderRunsItsStepsInOrder) {
          3,
          {"cross-promotion"},
          false},
-        {"never on the first run", 3, 0, "City1Store", 3, {}, true},
+        {"never on the first run, and the panel stays into the store's first visit",
+         3,
+         0,
+         "City1Store",
+         3,
+         {},
+         true},
+        {"the first run's panel never stays over the menu", 1, 0, "mainmeny", 2, {}, false},
         {"a counted load of a store may still offer it", 1, 1, "City1Store", 2, {"cross-promotion"}, false},
     };
     for (const Case& c : cases) {
@@ -72,6 +80,21 @@ TEST_F(RoadTest, LoaderRunsItsStepsInOrder) {
         EXPECT_EQ(l->panel()->activeSelf(), c.panelAfter);
         TearDown();
     }
+}
+
+// The first run's panel stays only where the road leads on by itself; elsewhere it would stay for good.
+TEST_F(RoadTest, FirstRunPanelNeverStaysWhereNothingLeadsOn) {
+    loading* l = MakeLoader();
+    Settings::SetInt(Keys::OnlyForFirsttimeLanguage, 2);  // the language was chosen: the hub waits for a tap
+    l->SceneName = "Selection";
+    l->LoadScene();
+    Seconds(5);
+    EXPECT_FALSE(l->panel()->activeSelf());
+    Settings::SetInt(Keys::SelectionTutorialDone, 1);  // a store visited before waits too
+    l->SceneName = "City1Store";
+    l->LoadScene();
+    Seconds(5);
+    EXPECT_FALSE(l->panel()->activeSelf());
 }
 
 TEST_F(RoadTest, FirstRunPanelGoesWithTheBurgerManagerScene) {

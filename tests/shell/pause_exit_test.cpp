@@ -202,7 +202,7 @@ TEST_F(PauseExitTest, ResetEmptiesEveryFileAndReturnsToTheMenu) {
     EXPECT_EQ(loading::_loading->SceneName, "mainmeny");
     Seconds(5);
     EXPECT_EQ(Scene(), "mainmeny");
-    EXPECT_TRUE(loading::_loading->panel()->activeSelf()) << "a first run again: the panel stays";
+    EXPECT_FALSE(loading::_loading->panel()->activeSelf()) << "the menu leads nowhere by itself: no panel";
 }
 
 TEST_F(PauseExitTest, ResetWithoutStoreFileKeepsTheUpgradeLevels) {

@@ -4,6 +4,9 @@
 // the object path and the field.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,12 +15,64 @@
 #include "data/data_controller.h"
 #include "data/level_info.h"
 #include "data/localization.h"
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
+
+namespace {
+
+// Calls whose text argument is a scene the loader is handed, and loader fields that hold one.
+const std::set<std::string> kSceneCalls = {"Loadingon"};
+
+// Every scene named in a file's bindings and loader fields must be in the build list: the loader refuses
+// any other at run time. Reports FILE: OBJECT PATH: FIELD.
+void CheckSceneNames(const fs::path& file, std::vector<std::string>& problems) {
+    std::optional<std::string> text = ReadFile(file.string());
+    if (!text) return;
+    Json doc = Json::parse(*text, nullptr, false, true);
+    if (doc.is_discarded() || !doc.contains("objects")) return;
+    auto known = [](const std::string& scene) { return SceneManager::BuildIndexOf(scene) >= 0; };
+    std::function<void(const Json&, const std::string&, const std::string&)> values;
+    values = [&](const Json& v, const std::string& object, const std::string& field) {
+        if (v.is_array()) {
+            for (size_t i = 0; i < v.size(); ++i) values(v[i], object, field + "[" + std::to_string(i) + "]");
+        } else if (v.is_object()) {
+            if (v.contains("method") && v["method"].is_string() &&
+                kSceneCalls.count(v["method"].get<std::string>()) && v.contains("arg") &&
+                v["arg"].is_string() && !known(v["arg"].get<std::string>()))
+                problems.push_back(file.string() + ": " + object + ": " + field + ": scene '" +
+                                   v["arg"].get<std::string>() + "' is not in the build list");
+            for (auto it = v.begin(); it != v.end(); ++it) values(it.value(), object, field + "." + it.key());
+        }
+    };
+    std::function<void(const Json&, const std::string&)> objects;
+    objects = [&](const Json& o, const std::string& parent) {
+        if (!o.is_object()) return;
+        const std::string name =
+            o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?";
+        const std::string path = parent.empty() ? name : parent + "/" + name;
+        if (o.contains("components") && o["components"].is_array())
+            for (const Json& c : o["components"]) {
+                if (!c.is_object()) continue;
+                const std::string type = c.value("type", "");
+                if (type == "loading" && c.contains("SceneName") && c["SceneName"].is_string() &&
+                    !c["SceneName"].get<std::string>().empty() && !known(c["SceneName"].get<std::string>()))
+                    problems.push_back(file.string() + ": " + path + ": loading.SceneName: scene '" +
+                                       c["SceneName"].get<std::string>() + "' is not in the build list");
+                for (auto it = c.begin(); it != c.end(); ++it)
+                    values(it.value(), path, type + "." + it.key());
+            }
+        if (o.contains("children") && o["children"].is_array())
+            for (const Json& ch : o["children"]) objects(ch, path);
+    };
+    for (const Json& o : doc["objects"]) objects(o, "");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string content = argc > 1 ? argv[1] : "content";
@@ -50,6 +105,7 @@ int main(int argc, char** argv) {
     int files = 0;
     for (const std::string& name : Templates::Names()) {
         ++files;
+        CheckSceneNames(fs::path(Content::PrefabPath(name)), problems);
         try {
             checkTexts(Content::PrefabPath(name), {Templates::Get(name)});
         } catch (const ContentError& e) {
@@ -62,6 +118,7 @@ int main(int argc, char** argv) {
     std::sort(scenes.begin(), scenes.end());
     for (auto& s : scenes) {
         ++files;
+        CheckSceneNames(s, problems);
         try {
             // Built, never woken: a check must not run game code.
             const std::vector<GameObject*> roots = BuildFile(s.string(), 99);
