@@ -27,14 +27,14 @@ class HubTest : public progresstest::ProgressTest {
     void SetUp() override {
         ProgressTest::SetUp();
         engine::Content::generatedDir = TM_GENERATED_DIR;
-        engine::Graphics::paintInterface = false;
+        engine::Graphics::paint = false;
         runner = std::make_unique<app::ScriptRunner>(
             app::MakeEngineScriptEnv(kDt, [] { engine::World::Get().Step(kDt); }));
         // Past the first-run language choice, as a returning player.
         Settings::SetInt(Keys::OnlyForFirsttimeLanguage, 2);
     }
     void TearDown() override {
-        engine::Graphics::paintInterface = true;
+        engine::Graphics::paint = true;
         ProgressTest::TearDown();
     }
     void Open() {
