@@ -40,6 +40,18 @@ void loading::ShowPanel(bool on) {
     if (GameObject* p = panel()) p->SetActive(on);
 }
 
+bool loading::Hand(const std::string& scene, const std::string& from) {
+    loading* l = _loading;
+    if (!l) {
+        LogWarn(from + ": no scene loader yet; \"" + scene + "\" not loaded");
+        return false;
+    }
+    l->gameObject()->SetActive(true);
+    l->SceneName = scene;
+    l->LoadScene();
+    return true;
+}
+
 void loading::LoadScene() {
     if (busy_) {
         LogWarn(path() + ": already loading; \"" + SceneName + "\" ignored");

@@ -34,6 +34,9 @@ class loading : public Behaviour {
     // scene that is not in the build list (the panel is hidden then).
     void LoadScene();
     bool isLoading() const { return busy_; }
+    // Shows the persistent loader's object, sets its SceneName and starts it; false, with a log line
+    // naming FROM, before the main menu has made a loader.
+    static bool Hand(const std::string& scene, const std::string& from);
     void ShowPanel(bool on);
     GameObject* panel() const;
 

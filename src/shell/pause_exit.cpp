@@ -37,17 +37,6 @@ void StopRoutine(Behaviour* owner, engine::Coroutine& c) {
     if (c) owner->StopCoroutine(c);
     c = {};
 }
-// Hands SCENE to the persistent loader; nothing happens before the main menu has made one.
-void LoadThroughLoader(const std::string& scene) {
-    loading* l = loading::_loading;
-    if (!l) {
-        LogWarn("no scene loader yet: \"" + scene + "\" not loaded");
-        return;
-    }
-    l->gameObject()->SetActive(true);
-    l->SceneName = scene;
-    l->LoadScene();
-}
 }  // namespace
 
 void Pause::Describe(TypeBuilder<Pause>& t) {
@@ -122,7 +111,7 @@ void Pause::Home() {
     if (UIcontroller* ui = UIcontroller::_uiController)
         ui->Loadingon("Selection");
     else
-        LoadThroughLoader("Selection");
+        loading::Hand("Selection", path());
 }
 
 void Pause::openSubObj(GameObject* g) {
@@ -161,7 +150,7 @@ void Pause::OnClickReset() {
 }
 
 void Pause::AfterReset() {
-    LoadThroughLoader("mainmeny");
+    loading::Hand("mainmeny", path());
 }
 
 // ---- Exit ----
@@ -196,10 +185,10 @@ void Exit::Update() {
     if (!engine::Input::GetKeyUp(engine::KeyCode::Escape) || stopAtLoading) return;
     const std::string scene = SceneManager::GetActiveScene().name;
     if (scene == "Selection") {
-        LoadThroughLoader("mainmeny");
+        loading::Hand("mainmeny", path());
         // Analytics: event "Selection Completed : Exit Clicked".
     } else if (scene == "Store") {
-        LoadThroughLoader("Selection");
+        loading::Hand("Selection", path());
         // Analytics: event "Complete: Exit Clicked - " + the scene's name.
     } else if (scene == "mainmeny" || GamePaused()) {
         ExitClicked();

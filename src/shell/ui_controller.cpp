@@ -232,14 +232,7 @@ void UIcontroller::OnClickPrivacyBtn() {
 }
 
 void UIcontroller::Loadingon(const std::string& name) {
-    loading* l = loading::_loading;
-    if (!l) {
-        engine::LogWarn(path() + ": no scene loader to load \"" + name + "\"");
-        return;
-    }
-    l->gameObject()->SetActive(true);
-    l->SceneName = name;
-    l->LoadScene();
+    loading::Hand(name, path());
 }
 
 void UIcontroller::OnClickTaskManagerBtn() {
