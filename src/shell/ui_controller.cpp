@@ -44,6 +44,7 @@ void UIcontroller::Describe(TypeBuilder<UIcontroller>& t) {
         .method("OnClose", &UIcontroller::OnClose)
         .method("OnCLick", &UIcontroller::OnCLick)
         .method("OnClickHint", &UIcontroller::OnClickHint)
+        .takesTextKey()
         .method("PlayCoinDedudtion", &UIcontroller::PlayCoinDedudtion)
         .method("PlayGemsDedudtion", &UIcontroller::PlayGemsDedudtion)
         .method("PlayClaimAnimation", &UIcontroller::PlayClaimAnimation)
@@ -180,7 +181,11 @@ void UIcontroller::OnClickHint(const std::string& hint) {
         hintBox->SetActive(true);
         hintBox->transform()->SetAsLastSibling();
     }
-    if (hintText) hintText->text = hint;
+    // The hint a button passes is a key of the language files: the box shows it in the player's language.
+    if (hintText) {
+        LocalizationManager* l = LocalizationManager::instance;
+        hintText->text = l ? l->GetLocalizedValue(hint, hintText, false) : hint;
+    }
     PlayTap();
 }
 
