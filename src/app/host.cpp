@@ -21,8 +21,11 @@
 #include "platform/core/world.h"
 #include "platform/input/camera.h"
 #include "platform/input/input.h"
+#include "platform/net/reachability.h"
 #include "platform/render/graphics.h"
 #include "platform/store/save_commit.h"
+#include "platform/services/ad_network.h"
+#include "platform/store/content_text.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 #include "platform/ui/controls.h"
@@ -63,6 +66,8 @@ bool Host::SetUp(std::string& error) {
         return false;
     }
     Settings::Open(*folder);
+    AdNetwork::SetMode(AdNetwork::ParseMode(opt_.ads).value_or(AdNetwork::Mode::Normal));
+    Network::SetOverride(Network::ParseOverride(opt_.network).value_or(Network::Override::Auto));
     if (!opt_.clock.empty()) {
         auto t = DateTime::ParseIso(opt_.clock);
         if (!t) {

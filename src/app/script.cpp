@@ -306,14 +306,13 @@ bool ScriptRunner::RunLine(const std::string& raw) {
     }
     if (cmd == "ads") {
         if (!need(1)) return false;
-        return env_.ads(t[1]) ||
-               Fail("ads " + t[1] +
-                    ": no such mode (available, unavailable, complete) or no ad stand-in yet");
+        if (t[1] == "complete") return env_.ads(t[1]) || Fail("ads complete: no advertisement on screen");
+        return env_.ads(t[1]) || Fail("ads " + t[1] + ": no such mode (none, instant, normal, or complete)");
     }
     if (cmd == "network") {
         if (!need(1)) return false;
         return env_.network(t[1]) ||
-               Fail("network " + t[1] + ": no such mode (reachable, unreachable) or no network check yet");
+               Fail("network " + t[1] + ": no such mode (auto, reachable, unreachable)");
     }
     if (cmd == "expect-scene") {
         if (!need(1)) return false;
