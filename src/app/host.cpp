@@ -23,12 +23,12 @@
 #include "platform/input/input.h"
 #include "platform/net/reachability.h"
 #include "platform/render/graphics.h"
-#include "platform/store/save_commit.h"
 #include "platform/services/ad_network.h"
-#include "platform/store/content_text.h"
+#include "platform/store/save_commit.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 #include "platform/ui/controls.h"
+#include "services/consent_script1.h"
 
 namespace app {
 
@@ -141,6 +141,9 @@ bool Host::StartLevel(std::string& error) {
         return false;
     }
     if (!CreatePersistentObjects(error)) return false;
+    // No start-up scene asks for consent on this road: the advertisement layer starts with the stored
+    // answer, or with consent not given.
+    ConsentScript1::answeredThisRun = true;
     if (!StartLevelForDevelopment(opt_.level.substr(0, colon), n)) {
         error = "no level " + opt_.level;
         return false;

@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/base/files.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 
@@ -355,6 +357,20 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         }
         std::string err;
         return Compare(value, t[3], RestAfter(line, 4), err) || Fail(t[1] + " " + t[2] + ": " + err);
+    }
+    if (cmd == "expect-analytics") {
+        // SERVICE|NAME, or SERVICE|NAME|PARAMETER|VALUE: some line of analytics.jsonl says exactly that.
+        if (!need(1)) return false;
+        const std::string want = RestAfter(line, 1);
+        std::istringstream in(ReadFile(env_.savePath("analytics.jsonl")).value_or(""));
+        for (std::string l; std::getline(in, l);) {
+            const nlohmann::json j = nlohmann::json::parse(l, nullptr, false);
+            if (!j.is_object()) continue;
+            std::string got = j.value("service", "") + "|" + j.value("name", "");
+            if (j.contains("parameter")) got += "|" + j.value("parameter", "") + "|" + j.value("value", "");
+            if (got == want) return true;
+        }
+        return Fail("analytics.jsonl has no event " + want);
     }
     if (cmd == "print") {
         if (!need(2)) return false;

@@ -9,7 +9,9 @@
 #include "platform/core/content.h"
 #include "platform/core/published.h"
 #include "platform/input/events.h"
+#include "platform/services/analytics.h"
 #include "platform/services/links.h"
+#include "services/ads_manager.h"
 #include "shell/sound_controller.h"
 
 TM_REGISTER(UIcontroller)
@@ -101,7 +103,7 @@ void UIcontroller::checkForTaskRays() {
 }
 
 void UIcontroller::OnClickHomeButton() {
-    // Ads: AdsController::_ads->SHOW_ON_PAUSE_AD() once the advertisement layer exists.
+    ads::OnPause();
     if (GamePause) return;
     GamePause = true;
     Time::timeScale = 0;
@@ -110,8 +112,8 @@ void UIcontroller::OnClickHomeButton() {
 void UIcontroller::NoMoney_Popup(int reqcoins, int reqgems) {
     if (!outOfCoins) return;
     outOfCoins->transform()->SetAsLastSibling();
-    // Analytics: custom event "Out-Of-Money" and event "Out-Of-Money:" + active scene name, once the
-    // analytics calls exist.
+    engine::Analytics::CustomEvent("Out-Of-Money");
+    engine::Analytics::Event("Out-Of-Money:" + SceneManager::GetActiveScene().name);
     outOfCoins->SetActive(true);
     CurrencyController* money = CurrencyController::_currencyController;
     const int coins = money ? money->totalcurrency : 0;
@@ -205,10 +207,10 @@ void UIcontroller::PlayClaimAnimation() {
 }
 
 void UIcontroller::OnClickAchivementBtn() {
-    // Ads: AdsManager::Instance->HIDE_BANNER() when the advertisement manager exists.
+    ads::HideBanner();
     PlayTap();
-    // Analytics: custom event "ACHIEVEMENT-POPUP-OPENED" and event "ACHIEVEMENT-POPUP-OPENED:" + active
-    // scene name, once the analytics calls exist.
+    engine::Analytics::CustomEvent("ACHIEVEMENT-POPUP-OPENED");
+    engine::Analytics::Event("ACHIEVEMENT-POPUP-OPENED:" + SceneManager::GetActiveScene().name);
     AchivementController* a = AchivementController::_achivementController;
     if (!a) return;
     Transform* t = a->transform();
@@ -244,8 +246,8 @@ void UIcontroller::Loadingon(const std::string& name) {
 void UIcontroller::OnClickTaskManagerBtn() {
     GamePause = true;
     PlayTap();
-    // Analytics: custom event "TASK-POPUP-OPENED" and event "TASK-POPUP-OPENED" + CurrentWorld +
-    // "-TASKPOPUP", once the analytics calls exist.
+    engine::Analytics::CustomEvent("TASK-POPUP-OPENED");
+    engine::Analytics::Event("TASK-POPUP-OPENED" + MyConstants::CurrentWorld + "-TASKPOPUP");
     _TaskManager* tasks = _TaskManager::_taskManager;
     if (!tasks) return;
     if (tasks->TaskPopup) tasks->TaskPopup->SetActive(true);

@@ -12,6 +12,9 @@
 #include "platform/core/world.h"
 #include "platform/input/camera.h"
 #include "platform/input/physics.h"
+#include "platform/net/reachability.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/analytics.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 
@@ -127,3 +130,23 @@ TEST_F(ScriptTest, WaitAdvancesGameTime) {
 }
 
 }  // namespace
+
+TEST_F(ScriptTest, AdsNetworkAndAnalyticsCommandsReachTheServices) {
+    EXPECT_TRUE(runner->RunLine("ads instant"));
+    EXPECT_EQ(AdNetwork::mode(), AdNetwork::Mode::Instant);
+    EXPECT_FALSE(runner->RunLine("ads sometimes"));
+    EXPECT_FALSE(runner->RunLine("ads complete"));  // nothing on screen
+    EXPECT_NE(runner->error().find("no advertisement on screen"), std::string::npos) << runner->error();
+    EXPECT_TRUE(runner->RunLine("network unreachable"));
+    EXPECT_EQ(Network::internetReachability(), NetworkReachability::NotReachable);
+    EXPECT_TRUE(runner->RunLine("network auto"));
+    EXPECT_FALSE(runner->RunLine("network flaky"));
+
+    Analytics::Event("LevelProgression", "Started", "City1-Level1");
+    Analytics::CustomEvent("GameTimesUp");
+    EXPECT_TRUE(runner->RunLine("expect-analytics events|LevelProgression|Started|City1-Level1"));
+    EXPECT_TRUE(runner->RunLine("expect-analytics custom|GameTimesUp"));
+    EXPECT_FALSE(runner->RunLine("expect-analytics events|GameTimesUp"));
+    EXPECT_FALSE(runner->RunLine("expect-analytics events|LevelProgression"));
+    AdNetwork::SetMode(AdNetwork::Mode::Normal);
+}

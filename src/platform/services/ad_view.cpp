@@ -16,6 +16,7 @@ void AdNetworkView::Describe(TypeBuilder<AdNetworkView>& t) {
     t.field("interstitialPanel", &AdNetworkView::interstitialPanel)
         .field("rewardedPanel", &AdNetworkView::rewardedPanel)
         .field("rewardedCountdown", &AdNetworkView::rewardedCountdown)
+        .setsText()
         .field("bannerPanel", &AdNetworkView::bannerPanel)
         .method("CloseInterstitial", &AdNetworkView::CloseInterstitial)
         .method("CloseRewarded", &AdNetworkView::CloseRewarded)

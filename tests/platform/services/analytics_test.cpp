@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "platform/base/datetime.h"
 #include "platform/core/world.h"
@@ -75,7 +77,11 @@ TEST_F(AnalyticsTest, TheStartUpCheckReportsOnTheMainThreadInALaterFrame) {
     SaveFolder::Set(Path("gone"));
     Analytics::StartupCheck([&](const std::string& p) { reports.push_back(p); });
     EXPECT_TRUE(reports.empty());
-    for (int i = 0; i < 600 && reports.size() < 2; ++i) World::Get().Step(1.0 / 60);
+    // Frames go on while the workers run (up to 5 s of them).
+    for (int i = 0; i < 5000 && reports.size() < 2; ++i) {
+        World::Get().Step(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_EQ(reports.size(), 2u);
     std::sort(reports.begin(), reports.end());  // each arrives when its worker is done
     EXPECT_EQ(reports[0], "");
