@@ -79,7 +79,7 @@ TEST_F(NotificationsTest, ADamagedFileStartsAnEmptySchedule) {
     EXPECT_TRUE(Notifications::Scheduled().empty());
     EXPECT_FALSE(logs_.empty());
     Notifications::RegisterChannel(Channel());
-    EXPECT_NO_THROW(nlohmann::json::parse(Read(Notifications::kFile)));
+    EXPECT_TRUE(nlohmann::json::accept(Read(Notifications::kFile)));
 }
 
 }  // namespace
