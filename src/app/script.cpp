@@ -358,6 +358,19 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         std::string err;
         return Compare(value, t[3], RestAfter(line, 4), err) || Fail(t[1] + " " + t[2] + ": " + err);
     }
+    if (cmd == "include") {
+        // Runs another script's lines here (its "#!" line is a comment); a path is relative to this script.
+        if (!need(1)) return false;
+        if (depth_ >= 8) return Fail("include: scripts include each other too deep");
+        const std::string rest = RestAfter(line, 1);
+        const std::string path = rest.front() == '/' ? rest : JoinPath(ParentPath(file_), rest);
+        auto text = ReadFile(path);
+        if (!text) return Fail("include: cannot read " + path);
+        ++depth_;
+        const int rc = Run(*text, path);
+        --depth_;
+        return rc == 0;
+    }
     if (cmd == "expect-analytics") {
         // SERVICE|NAME, or SERVICE|NAME|PARAMETER|VALUE: some line of analytics.jsonl says exactly that.
         if (!need(1)) return false;
@@ -400,6 +413,13 @@ bool ScriptRunner::RunLine(const std::string& raw) {
 }
 
 int ScriptRunner::Run(const std::string& text, const std::string& fileName) {
+    const std::string outer = file_;
+    file_ = fileName;
+    struct Restore {
+        std::string& file;
+        std::string name;
+        ~Restore() { file = name; }
+    } restore{file_, outer};
     std::istringstream in(text);
     std::string line;
     int n = 0;

@@ -59,6 +59,8 @@ class ScriptRunner {
     ScriptEnv env_;
     std::string error_;
     bool quit_ = false;
+    std::string file_;  // the script running now, for `include`
+    int depth_ = 0;     // includes within includes
 };
 
 }  // namespace app

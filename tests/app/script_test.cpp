@@ -6,6 +6,7 @@
 #include "app/platform_setup.h"
 #include "app/script.h"
 #include "app/script_env.h"
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -149,4 +150,16 @@ TEST_F(ScriptTest, AdsNetworkAndAnalyticsCommandsReachTheServices) {
     EXPECT_FALSE(runner->RunLine("expect-analytics events|GameTimesUp"));
     EXPECT_FALSE(runner->RunLine("expect-analytics events|LevelProgression"));
     AdNetwork::SetMode(AdNetwork::Mode::Normal);
+}
+
+TEST_F(ScriptTest, IncludeRunsAnotherScriptRelativeToThisOne) {
+    std::filesystem::create_directories(dir / "scripts");
+    std::ofstream(dir / "scripts/inner.txt")
+        << "#! --level City1:1\nframes 1\nexpect Board:TapCounter taps == 5\n";
+    std::ofstream(dir / "scripts/outer.txt") << "frames 1\ninclude inner.txt\nframes 1\n";
+    const std::string outer = (dir / "scripts/outer.txt").string();
+    EXPECT_EQ(runner->Run(*ReadFile(outer), outer), 1);
+    EXPECT_NE(runner->error().find("outer.txt:2: "), std::string::npos) << runner->error();
+    EXPECT_NE(runner->error().find("inner.txt:3: "), std::string::npos) << runner->error();
+    EXPECT_FALSE(runner->RunLine("include missing.txt"));
 }
