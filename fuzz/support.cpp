@@ -70,4 +70,12 @@ std::string ReadSave(const std::string& name) {
     return engine::ReadFile(SavePath(name)).value_or("");
 }
 
+void CheckStable(const std::string& name, const std::function<void()>& loadAndSave) {
+    EndFrame();
+    const std::string first = ReadSave(name);
+    loadAndSave();
+    EndFrame();
+    FUZZ_CHECK(ReadSave(name) == first);
+}
+
 }  // namespace fuzz

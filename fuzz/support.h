@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/core/gameobject.h"
@@ -24,6 +25,8 @@ engine::GameObject* Spawn(const std::string& name);
 void EndFrame();
 // The bytes of a save file, "" when missing.
 std::string ReadSave(const std::string& name);
+// Ends the frame of an owner's first save; then loading and saving again must give the same bytes.
+void CheckStable(const std::string& name, const std::function<void()>& loadAndSave);
 
 }  // namespace fuzz
 

@@ -16,12 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         a->IncreaseTaskCountByGivenAmount(id, "fuzz", INT_MAX);
     }
     a->OnApplicationQuit();  // writes what waits
-    fuzz::EndFrame();
-    const std::string first = fuzz::ReadSave("Achivements.dat");
-    for (const auto& [id, row] : a->achivement) a->reset(id, row->currentcount);
-    a->OnApplicationQuit();
-    fuzz::EndFrame();
-    FUZZ_CHECK(fuzz::ReadSave("Achivements.dat") == first);
+    fuzz::CheckStable("Achivements.dat", [a] {
+        for (const auto& [id, row] : a->achivement) a->reset(id, row->currentcount);
+        a->OnApplicationQuit();
+    });
     engine::DestroyImmediate(g);
     return 0;
 }

@@ -10,12 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* s = g->GetComponent<SelectionFilesController>();
     FUZZ_CHECK(s->count >= 0);
     s->SaveDetails();
-    fuzz::EndFrame();
-    const std::string first = fuzz::ReadSave("GamePlayStatus.dat");
-    s->LoadDetails();
-    s->SaveDetails();
-    fuzz::EndFrame();
-    FUZZ_CHECK(fuzz::ReadSave("GamePlayStatus.dat") == first);
+    fuzz::CheckStable("GamePlayStatus.dat", [s] {
+        s->LoadDetails();
+        s->SaveDetails();
+    });
     engine::DestroyImmediate(g);
     return 0;
 }

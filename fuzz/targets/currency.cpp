@@ -16,12 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     c->UpdateCoinxP(INT_MAX / 2, 40);  // below any target: a level-up would carry on at the next load
     c->UpdateCurrency(INT_MAX);
     c->SpendGems(3);
-    fuzz::EndFrame();
-    const std::string first = fuzz::ReadSave("Currency.dat");
-    c->LoadDetails();
-    c->SaveDetails();
-    fuzz::EndFrame();
-    FUZZ_CHECK(fuzz::ReadSave("Currency.dat") == first);
+    fuzz::CheckStable("Currency.dat", [c] {
+        c->LoadDetails();
+        c->SaveDetails();
+    });
     engine::DestroyImmediate(g);
     return 0;
 }

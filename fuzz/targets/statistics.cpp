@@ -14,12 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int s : d->Levelstars) FUZZ_CHECK(s >= 0 && s <= 3);
     MyConstants::CurrentLevel = 1;
     d->UpdateDetail(3);
-    fuzz::EndFrame();
-    const std::string first = fuzz::ReadSave("GamePlayData.dat");
-    d->LoadDetails();
-    d->SaveDetails();
-    fuzz::EndFrame();
-    FUZZ_CHECK(fuzz::ReadSave("GamePlayData.dat") == first);
+    fuzz::CheckStable("GamePlayData.dat", [d] {
+        d->LoadDetails();
+        d->SaveDetails();
+    });
     engine::DestroyImmediate(g);
     return 0;
 }

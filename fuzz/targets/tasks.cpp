@@ -16,13 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m->IncreaseTaskCountByAmount(id, "fuzz", INT_MAX);
     }
     m->LoadDetails();  // writes what waits first
-    fuzz::EndFrame();
-    const std::string first = fuzz::ReadSave("Task.dat");
-    m->LoadDetails();
-    for (const auto& [id, row] : m->task) m->reset(id, row->curentcount);
-    m->LoadDetails();
-    fuzz::EndFrame();
-    FUZZ_CHECK(fuzz::ReadSave("Task.dat") == first);
+    fuzz::CheckStable("Task.dat", [m] {
+        m->LoadDetails();
+        for (const auto& [id, row] : m->task) m->reset(id, row->curentcount);
+        m->LoadDetails();
+    });
     engine::DestroyImmediate(g);
     return 0;
 }

@@ -21,11 +21,14 @@
 #include "platform/core/world.h"
 #include "platform/input/camera.h"
 #include "platform/input/input.h"
+#include "platform/net/reachability.h"
 #include "platform/render/graphics.h"
+#include "platform/services/ad_network.h"
 #include "platform/store/save_commit.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 #include "platform/ui/controls.h"
+#include "services/consent_script1.h"
 
 namespace app {
 
@@ -63,6 +66,8 @@ bool Host::SetUp(std::string& error) {
         return false;
     }
     Settings::Open(*folder);
+    AdNetwork::SetMode(AdNetwork::ParseMode(opt_.ads).value_or(AdNetwork::Mode::Normal));
+    Network::SetOverride(Network::ParseOverride(opt_.network).value_or(Network::Override::Auto));
     if (!opt_.clock.empty()) {
         auto t = DateTime::ParseIso(opt_.clock);
         if (!t) {
@@ -136,6 +141,9 @@ bool Host::StartLevel(std::string& error) {
         return false;
     }
     if (!CreatePersistentObjects(error)) return false;
+    // No start-up scene asks for consent on this road: the advertisement layer starts with the stored
+    // answer, or with consent not given.
+    ConsentScript1::answeredThisRun = true;
     if (!StartLevelForDevelopment(opt_.level.substr(0, colon), n)) {
         error = "no level " + opt_.level;
         return false;

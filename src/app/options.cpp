@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "platform/net/reachability.h"
+#include "platform/services/ad_network.h"
 
 namespace app {
 
@@ -37,7 +39,8 @@ const char* HelpText() {
   --screenshot FILE      render offscreen to a PNG after --frames N frames and exit
   --frames N             frames to run before the screenshot (default 1)
   --quit-after SECONDS   stop after that many seconds of game-loop time
-  --ads MODE             available | unavailable | complete (the local ad stand-in)
+  --ads MODE             none | instant | normal: the local ad network's fill and timing (default normal;
+                         "available" and "unavailable" stand for normal and none)
   --network MODE         auto | reachable | unreachable
   --clock ISO-TIME       start the wall clock at that local time (e.g. 2026-12-27T09:00:00)
   --window WxH           window size (default 1280x720)
@@ -125,13 +128,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& a, std::stri
             if (!value(o.clock)) return std::nullopt;
         } else if (k == "--ads") {
             if (!value(o.ads)) return std::nullopt;
-            if (o.ads != "available" && o.ads != "unavailable" && o.ads != "complete") {
-                error = "--ads must be available, unavailable or complete";
+            if (!engine::AdNetwork::ParseMode(o.ads)) {
+                error = "--ads must be none, instant or normal";
                 return std::nullopt;
             }
         } else if (k == "--network") {
             if (!value(o.network)) return std::nullopt;
-            if (o.network != "auto" && o.network != "reachable" && o.network != "unreachable") {
+            if (!engine::Network::ParseOverride(o.network)) {
                 error = "--network must be auto, reachable or unreachable";
                 return std::nullopt;
             }

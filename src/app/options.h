@@ -18,7 +18,7 @@ struct Options {
     std::string screenshot;
     int frames = 1;
     std::optional<double> quitAfter;
-    std::string ads = "available";
+    std::string ads = "normal";
     std::string network = "auto";
     std::string clock;  // ISO time: start the wall clock there
     int windowW = 1280, windowH = 720;

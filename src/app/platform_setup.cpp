@@ -9,6 +9,8 @@
 #include "platform/input/events.h"
 #include "platform/render/graphics.h"
 #include "platform/render/world_renderer.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/analytics.h"
 #include "platform/services/toast.h"
 #include "platform/store/save_commit.h"
 #include "platform/store/settings.h"
@@ -31,6 +33,8 @@ void InstallPlatform(bool headless) {
     UiSystem::Install();
     AnimationSystem::Install();
     Toast::Install();
+    AdNetwork::Install();
+    Analytics::Install();
     Audio::Install(headless);
     // Settings reach the disk at the end of every frame that changed them.
     World::Get().AddHook(Phase::AfterFrame, [] { SaveCommit::Commit(); });

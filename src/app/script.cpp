@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/base/files.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 
@@ -306,14 +308,13 @@ bool ScriptRunner::RunLine(const std::string& raw) {
     }
     if (cmd == "ads") {
         if (!need(1)) return false;
-        return env_.ads(t[1]) ||
-               Fail("ads " + t[1] +
-                    ": no such mode (available, unavailable, complete) or no ad stand-in yet");
+        if (t[1] == "complete") return env_.ads(t[1]) || Fail("ads complete: no advertisement on screen");
+        return env_.ads(t[1]) || Fail("ads " + t[1] + ": no such mode (none, instant, normal, or complete)");
     }
     if (cmd == "network") {
         if (!need(1)) return false;
         return env_.network(t[1]) ||
-               Fail("network " + t[1] + ": no such mode (reachable, unreachable) or no network check yet");
+               Fail("network " + t[1] + ": no such mode (auto, reachable, unreachable)");
     }
     if (cmd == "expect-scene") {
         if (!need(1)) return false;
@@ -357,6 +358,33 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         std::string err;
         return Compare(value, t[3], RestAfter(line, 4), err) || Fail(t[1] + " " + t[2] + ": " + err);
     }
+    if (cmd == "include") {
+        // Runs another script's lines here (its "#!" line is a comment); a path is relative to this script.
+        if (!need(1)) return false;
+        if (depth_ >= 8) return Fail("include: scripts include each other too deep");
+        const std::string rest = RestAfter(line, 1);
+        const std::string path = rest.front() == '/' ? rest : JoinPath(ParentPath(file_), rest);
+        auto text = ReadFile(path);
+        if (!text) return Fail("include: cannot read " + path);
+        ++depth_;
+        const int rc = Run(*text, path);
+        --depth_;
+        return rc == 0;
+    }
+    if (cmd == "expect-analytics") {
+        // SERVICE|NAME, or SERVICE|NAME|PARAMETER|VALUE: some line of analytics.jsonl says exactly that.
+        if (!need(1)) return false;
+        const std::string want = RestAfter(line, 1);
+        std::istringstream in(ReadFile(env_.savePath("analytics.jsonl")).value_or(""));
+        for (std::string l; std::getline(in, l);) {
+            const nlohmann::json j = nlohmann::json::parse(l, nullptr, false);
+            if (!j.is_object()) continue;
+            std::string got = j.value("service", "") + "|" + j.value("name", "");
+            if (j.contains("parameter")) got += "|" + j.value("parameter", "") + "|" + j.value("value", "");
+            if (got == want) return true;
+        }
+        return Fail("analytics.jsonl has no event " + want);
+    }
     if (cmd == "print") {
         if (!need(2)) return false;
         std::string err;
@@ -385,6 +413,13 @@ bool ScriptRunner::RunLine(const std::string& raw) {
 }
 
 int ScriptRunner::Run(const std::string& text, const std::string& fileName) {
+    const std::string outer = file_;
+    file_ = fileName;
+    struct Restore {
+        std::string& file;
+        std::string name;
+        ~Restore() { file = name; }
+    } restore{file_, outer};
     std::istringstream in(text);
     std::string line;
     int n = 0;

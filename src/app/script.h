@@ -26,8 +26,8 @@ struct ScriptEnv {
     std::function<std::string(const std::string&)> savePath;  // a save file's path, "" when refused
     std::function<bool(const std::string&)> screenshot;
     std::function<void(const std::string&)> typeText;
-    std::function<bool(const std::string&)> ads;      // available | unavailable | complete
-    std::function<bool(const std::string&)> network;  // reachable | unreachable
+    std::function<bool(const std::string&)> ads;      // none | instant | normal, or complete
+    std::function<bool(const std::string&)> network;  // auto | reachable | unreachable
     std::function<void(const std::string&)> out;      // print and dump lines
 };
 
@@ -59,6 +59,8 @@ class ScriptRunner {
     ScriptEnv env_;
     std::string error_;
     bool quit_ = false;
+    std::string file_;  // the script running now, for `include`
+    int depth_ = 0;     // includes within includes
 };
 
 }  // namespace app

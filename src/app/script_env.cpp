@@ -8,6 +8,8 @@
 #include "platform/input/camera.h"
 #include "platform/input/input.h"
 #include "platform/input/physics.h"
+#include "platform/net/reachability.h"
+#include "platform/services/ad_network.h"
 #include "platform/store/save_commit.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
@@ -84,8 +86,17 @@ ScriptEnv MakeEngineScriptEnv(double dt, std::function<void()> frame) {
     env.savePath = [](const std::string& f) { return SaveFolder::PathFor(f); };
     env.screenshot = [](const std::string&) { return false; };
     env.typeText = [](const std::string& t) { UiInput::TypeText(t); };
-    env.ads = [](const std::string&) { return false; };
-    env.network = [](const std::string&) { return false; };
+    env.ads = [](const std::string& m) {
+        if (m == "complete") return AdNetwork::CompleteShown();
+        auto mode = AdNetwork::ParseMode(m);
+        if (mode) AdNetwork::SetMode(*mode);
+        return mode.has_value();
+    };
+    env.network = [](const std::string& m) {
+        auto o = Network::ParseOverride(m);
+        if (o) Network::SetOverride(*o);
+        return o.has_value();
+    };
     env.out = [](const std::string& l) { std::printf("%s\n", l.c_str()); };
     return env;
 }

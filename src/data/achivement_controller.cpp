@@ -11,6 +11,7 @@
 #include "platform/base/saturate.h"
 #include "platform/core/published.h"
 #include "platform/input/events.h"
+#include "platform/services/analytics.h"
 #include "platform/tween/tween.h"
 
 TM_REGISTER(AchivementDetail)
@@ -418,7 +419,8 @@ void AchivementController::Claim(AchivementDetail* row) {
                 "; the claim waits");
         return;
     }
-    // Analytics: custom event "Achievement-claimed", event "Achievement-claimed " + the active scene's name.
+    engine::Analytics::CustomEvent("Achievement-claimed");
+    engine::Analytics::Event("Achievement-claimed " + SceneManager::GetActiveScene().name);
     c->UpdateCoinxP(row->coinsearned, row->xpearned);
     const std::string scene = SceneManager::GetActiveScene().name;
     if (scene == MyConstants::CurrentWorld + "Store" || scene == "Selection")
@@ -495,4 +497,9 @@ void AchivementTimerTaskController::Update() {
 void AchivementTimerTaskController::CloseWindow() {
     t = 0;
     for (int id : TaskIds) AchivementController::SetBack(id, 0);
+}
+
+void AchivementController::ReloadSaveFile() {
+    queue_.Clear();  // queued records hold the old state
+    LoadDetails();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "data/save_file_owner.h"
 #include "platform/store/savedoc.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
@@ -56,7 +57,7 @@ class AchivementDetail : public Behaviour {
     static void Describe(TypeBuilder<AchivementDetail>& t);
 };
 
-class AchivementController : public Behaviour {
+class AchivementController : public Behaviour, public ISaveFileOwner {
     TM_OBJECT(AchivementController, Behaviour)
     AchivementController();
 
@@ -111,6 +112,12 @@ class AchivementController : public Behaviour {
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+
+    // The save file replaced from outside: queued writes are dropped and the file read again.
+
+    std::string OwnedSaveFile() const override { return Filename; }
+
+    void ReloadSaveFile() override;
 
     static void Describe(TypeBuilder<AchivementController>& t);
 

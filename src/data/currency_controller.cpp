@@ -148,3 +148,7 @@ const ExperienceDetail* CurrencyController::RewardFor(int level) const {
     if (level < 0 || level >= static_cast<int>(ExperienceLevel.size())) return nullptr;
     return &ExperienceLevel[static_cast<size_t>(level)];
 }
+
+void CurrencyController::ReloadSaveFile() {
+    LoadDetails();
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "data/save_file_owner.h"
 #include "platform/core/event.h"
 
 class SelectionFilesController;
@@ -16,7 +17,7 @@ struct ExperienceDetail {
     static void Describe(TypeBuilder<ExperienceDetail>& t);
 };
 
-class CurrencyController : public Behaviour {
+class CurrencyController : public Behaviour, public ISaveFileOwner {
     TM_OBJECT(CurrencyController, Behaviour)
     CurrencyController() { SetWantsUpdate(false); }
     int totalcurrency = 0;
@@ -66,6 +67,12 @@ class CurrencyController : public Behaviour {
     const ExperienceDetail* RewardFor(int level) const;
 
     void Awake() override;
+
+    // The save file replaced from outside: queued writes are dropped and the file read again.
+
+    std::string OwnedSaveFile() const override { return Filename; }
+
+    void ReloadSaveFile() override;
 
     static void Describe(TypeBuilder<CurrencyController>& t);
 

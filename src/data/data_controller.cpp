@@ -216,3 +216,7 @@ void DataController::Reset() {
     CupcakeCount = 8;
     SaveDetails();
 }
+
+void DataController::ReloadSaveFile() {
+    LoadDetails();
+}

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "data/game.h"
+#include "data/save_file_owner.h"
 
 class Timer;
 
-class DataController : public Behaviour {
+class DataController : public Behaviour, public ISaveFileOwner {
     TM_OBJECT(DataController, Behaviour)
     DataController() { SetWantsUpdate(false); }
     static constexpr int kLevels = 40;
@@ -54,6 +55,12 @@ class DataController : public Behaviour {
     virtual void Check() {}
 
     void Awake() override;
+
+    // The save file replaced from outside: queued writes are dropped and the file read again.
+
+    std::string OwnedSaveFile() const override { return Filename; }
+
+    void ReloadSaveFile() override;
 
     static void Describe(TypeBuilder<DataController>& t);
 

@@ -135,3 +135,7 @@ void SelectionFilesController::Reset() {
     for (const Ref<DataController>& g : Gameplays)
         if (g) g->Reset();
 }
+
+void SelectionFilesController::ReloadSaveFile() {
+    LoadDetails();
+}

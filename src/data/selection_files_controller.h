@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "data/game.h"
+#include "data/save_file_owner.h"
 #include "platform/ui/graphic.h"
 
 class DataController;
 
-class SelectionFilesController : public Behaviour {
+class SelectionFilesController : public Behaviour, public ISaveFileOwner {
     TM_OBJECT(SelectionFilesController, Behaviour)
     SelectionFilesController() { SetWantsUpdate(false); }
     static constexpr int kCities = 11;
@@ -37,5 +38,9 @@ class SelectionFilesController : public Behaviour {
     void Start() override;
 
     static std::vector<std::string> StartStatus();
+    // The save file replaced from outside: queued writes are dropped and the file read again.
+    std::string OwnedSaveFile() const override { return Filename; }
+    void ReloadSaveFile() override;
+
     static void Describe(TypeBuilder<SelectionFilesController>& t);
 };

@@ -11,6 +11,7 @@
 #include "platform/base/saturate.h"
 #include "platform/core/published.h"
 #include "platform/input/events.h"
+#include "platform/services/analytics.h"
 #include "platform/ui/rect_transform.h"
 
 TM_REGISTER(_TaskDetail)
@@ -303,7 +304,8 @@ void _TaskManager::Claim(_TaskDetail* row) {
         LogWarn("_TaskManager: no currency controller to pay " + row->id + "; the claim waits");
         return;
     }
-    // Analytics: custom event "Task-claimed", event "Task Claimed" + the active scene's name.
+    engine::Analytics::CustomEvent("Task-claimed");
+    engine::Analytics::Event("Task Claimed" + SceneManager::GetActiveScene().name);
     c->UpdateCoinxP(row->coinsearned, row->xpearned);
     AchivementController::CountBy(10, row->coinsearned);
     row->hasclaimed = true;
@@ -394,4 +396,9 @@ void _TimerTaskController::CloseWindow() {
     starttimer = false;
     t = 0;
     for (const std::string& id : TaskIds) _TaskManager::SetBack(id, 1);
+}
+
+void _TaskManager::ReloadSaveFile() {
+    queue_.Clear();  // queued records hold the old state
+    LoadDetails();
 }

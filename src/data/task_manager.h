@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "data/save_file_owner.h"
 #include "platform/store/savedoc.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
@@ -47,7 +48,7 @@ class _TaskDetail : public Behaviour {
     static void Describe(TypeBuilder<_TaskDetail>& t);
 };
 
-class _TaskManager : public Behaviour {
+class _TaskManager : public Behaviour, public ISaveFileOwner {
     TM_OBJECT(_TaskManager, Behaviour)
     _TaskManager();
 
@@ -109,6 +110,12 @@ class _TaskManager : public Behaviour {
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+
+    // The save file replaced from outside: queued writes are dropped and the file read again.
+
+    std::string OwnedSaveFile() const override { return Filename; }
+
+    void ReloadSaveFile() override;
 
     static void Describe(TypeBuilder<_TaskManager>& t);
 

@@ -47,7 +47,7 @@ void BurgerGameManager::Start() {
         if (locks) locks->SetActive(false);
     }
     PlaceStarMarks();
-    // AdsManager: hide the banner when the advertisement manager exists.
+    ads::HideBanner();
     if (Settings::GetInt(Keys::GameOpen_FirstTime) == 0) Settings::SetInt(Keys::GameOpen_FirstTime, 1);
 }
 
@@ -68,7 +68,7 @@ void BurgerGameManager::StartGame() {
     BeginLevel();
     const LevelDetail* l = CurrentLevelDetail();
     StartSpawning(Interval(static_cast<int>(l ? l->difficulty : LevelDetail::Difficulty::Normal)), Tutorial);
-    // AdsManager: hide the banner when the advertisement manager exists.
+    ads::HideBanner();
     SendStartEvents();
 }
 

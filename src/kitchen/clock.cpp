@@ -1,8 +1,10 @@
 #include "kitchen/clock.h"
 
+#include "data/my_constants.h"
 #include "kitchen/game_manager.h"
 #include "kitchen/gameplay_tutorial.h"
 #include "platform/input/input.h"
+#include "platform/services/analytics.h"
 #include "platform/ui/graphic.h"
 
 TM_REGISTER(CLock)
@@ -35,6 +37,8 @@ void CLock::Update() {
     if (t >= 1 && !end) {
         end = true;
         if (gameManager) gameManager->TimeUP();
-        // Analytics custom event "GameTimesUp" and event "GameTimesUp: " + scene + " Level" + CurrentWorld.
+        engine::Analytics::CustomEvent("GameTimesUp");
+        engine::Analytics::Event("GameTimesUp: " + SceneManager::GetActiveScene().name + " Level" +
+                                 MyConstants::CurrentWorld);
     }
 }

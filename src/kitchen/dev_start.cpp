@@ -34,7 +34,9 @@ bool CreatePersistentObjects(std::string& error) {
             if (!names[i].is_string())
                 throw engine::ContentError({engine::Content::dir + "/project.json: persistent[" +
                                             std::to_string(i) + "]: expected a template name"});
-            engine::Instantiate(engine::Templates::Get(names[i].get<std::string>()));
+            // Named as a start-up scene names the copy it places, so scripts find it by name.
+            const std::string name = names[i].get<std::string>();
+            if (GameObject* g = engine::Instantiate(engine::Templates::Get(name))) g->SetName(name);
         }
     } catch (const engine::ContentError& e) {
         error = e.what();

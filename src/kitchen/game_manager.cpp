@@ -2,6 +2,8 @@
 // the level end are in game_manager_spawn.cpp, game_manager_coins.cpp and game_manager_end.cpp.
 #include "kitchen/game_manager.h"
 
+#include "platform/services/analytics.h"
+
 #include "data/achivement_controller.h"
 #include "data/currency_controller.h"
 #include "data/my_constants.h"
@@ -183,7 +185,7 @@ const LevelDetail* _GameManager::CurrentLevelDetail() const {
 
 void _GameManager::SetUpLevel(const std::string& title, const std::string& startEvent) {
     PlaySound(&SoundController::PlayGpMusic);
-    (void)startEvent;  // Analytics event `startEvent`.
+    if (!startEvent.empty()) engine::Analytics::Event(startEvent);
     customers = CustomersPrefab;
     CurrencyController* cc = CurrencyController::_currencyController;
     if (cc) {
@@ -240,6 +242,8 @@ void _GameManager::BeginLevel() {
 }
 
 void _GameManager::SendStartEvents() {
-    // Analytics events "LevelProgression" ("Started", W + "-Level" + L), ("LevelProgression", W + "-Started",
-    // "Level" + L) and ("LevelProgression-" + W, "Started", "Level" + L).
+    const std::string W = MyConstants::CurrentWorld, L = std::to_string(MyConstants::CurrentLevel);
+    engine::Analytics::Event("LevelProgression", "Started", W + "-Level" + L);
+    engine::Analytics::Event("LevelProgression", W + "-Started", "Level" + L);
+    engine::Analytics::Event("LevelProgression-" + W, "Started", "Level" + L);
 }

@@ -14,6 +14,7 @@
 #include "platform/render/graphics.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "services/ads_manager.h"
 
 class _CustomerOrderController;
 class _GamePlayTutorial;
@@ -21,7 +22,7 @@ class customerOrderArray;
 class AchivementTimerTaskController;
 struct LevelDetail;
 
-class _GameManager : public KitchenBehaviour, public LevelTaskListener {
+class _GameManager : public KitchenBehaviour, public LevelTaskListener, public IRewardedVideoListener {
     TM_OBJECT(_GameManager, KitchenBehaviour)
     _GameManager() : KitchenBehaviour(nullptr, &tutorial) {}
 
@@ -92,7 +93,8 @@ class _GameManager : public KitchenBehaviour, public LevelTaskListener {
     Ref<GameObject> loading;
 
     // ---- virtual operations, each restaurant's to override ----
-    virtual void RewardedVideoComplete();
+    // The doubled coins of a won level, after a rewarded video watched to its end.
+    void RewardedVideoComplete() override;
     virtual void OnVisibleDirtyItems(int id);
 
   protected:

@@ -16,6 +16,7 @@
 #include "kitchen/gameplay_tutorial.h"
 #include "kitchen/holder_script.h"
 #include "shell/road_flags.h"
+#include "platform/services/analytics.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_controller.h"
 
@@ -50,11 +51,13 @@ void _GameManager::NextButtonClick() {
         StopSource(s->_WinSound);
         StopSource(s->_LossSound);
     }
-    // AdsManager.SHOW_BANNER(main-menu placement) when the advertisement manager exists.
+    ads::ShowBanner(Placement::MainMenu);
     StopSource(FireWorkSound);
     PlaySound(&SoundController::PlayBgMusic);
     Time::timeScale = 1;
-    // Analytics event "LevelProgression", parameter "Completed", value scene + "Level" + L.
+    engine::Analytics::Event(
+        "LevelProgression", "Completed",
+        SceneManager::GetActiveScene().name + "Level" + std::to_string(MyConstants::CurrentLevel));
     if (UIcontroller::_uiController)
         UIcontroller::_uiController->Loadingon(MyConstants::CurrentWorld + "Store");
 }
@@ -215,7 +218,7 @@ void _GameManager::GameEnd() {
         // Nothing to double after a loss.
         Show(coins2xButton_Parent, false);
         AchivementController::Count(24);
-        // AdsController.SHOW_ON_FAIL().
+        ads::OnFail();
     } else {
         if (PopUpAnimator) PopUpAnimator->SetTrigger("Win");
         StartCoroutine("LevelCompleteValuesCounters");
@@ -239,10 +242,13 @@ void _GameManager::GameEnd() {
         AchivementController::CountBy(16, tips);
         AchivementController::CountBy(23, tips);
         if (totalcoins - TargetCoins >= 200) AchivementController::CountBy(25, tips);
-        // AdsController.SHOW_ON_SUCCESS().
+        ads::OnSuccess();
     }
-    // Analytics: event ("Level_Fail" | "Level_Complete") + L; event "LevelProgression" ("Failed" |
-    // "Completed", W + "-Level" + L); custom event ("LevelFail-" | "LevelComplete-") + L.
+    const std::string L = std::to_string(MyConstants::CurrentLevel);
+    engine::Analytics::Event((won_ ? "Level_Complete" : "Level_Fail") + L);
+    engine::Analytics::Event("LevelProgression", won_ ? "Completed" : "Failed",
+                             MyConstants::CurrentWorld + "-Level" + L);
+    engine::Analytics::CustomEvent((won_ ? "LevelComplete-" : "LevelFail-") + L);
     SetGamePause(true);
 }
 
@@ -333,7 +339,7 @@ void _GameManager::CLoseWinAnimator() {
 
 void _GameManager::OnClick_Coin2X() {
     LogInfo("Before : " + std::to_string(totalcoins));
-    // AdsManager.CallRewardedAd(this): the advertisement layer calls RewardedVideoComplete after the video.
+    ads::CallRewarded(this);
 }
 
 void _GameManager::Coin2X() {
@@ -365,10 +371,12 @@ void _GameManager::ResumeClicked() {
         StopSource(s->_WinSound);
         StopSource(s->_LossSound);
     }
-    // AdsManager: hide the banner when the advertisement manager exists.
+    ads::HideBanner();
     Time::timeScale = 1;
-    // Analytics: event "LevelProgression" ("Completed", scene + "Level" + L); event "Restart Level No - " +
-    // L.
+    const std::string L = std::to_string(MyConstants::CurrentLevel);
+    engine::Analytics::Event("LevelProgression", "Completed",
+                             SceneManager::GetActiveScene().name + "Level" + L);
+    engine::Analytics::Event("Restart Level No - " + L);
     SceneManager::LoadScene(SceneManager::GetActiveScene().name);
 }
 

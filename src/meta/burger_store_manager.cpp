@@ -8,6 +8,7 @@
 #include "meta/meta_links.h"
 #include "meta/store_screen_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/services/analytics.h"
 
 TM_REGISTER(BurgerStoreManager)
 
@@ -109,7 +110,8 @@ void BurgerStoreManager::OnClickRefill() {
     stats->SaveDetails();
     stats->LoadDetails();
     meta::SetText(currentCupcakeCount.get(), stats->CupcakeCount);
-    // Analytics: custom event "REFILL-CUPCAKES", event "FastFoodStore: Refil-Cupcakes".
+    engine::Analytics::CustomEvent("REFILL-CUPCAKES");
+    engine::Analytics::Event("FastFoodStore: Refil-Cupcakes");
 }
 
 void BurgerStoreManager::UpdateExtraWork(int index) {

@@ -805,3 +805,7 @@ void InteriorItemDetails::Describe(TypeBuilder<InteriorItemDetails>& t) {
         .field("WaitingTime", &InteriorItemDetails::WaitingTime)
         .field("extraClient", &InteriorItemDetails::extraClient);
 }
+
+void InteriorStoreManager::ReloadSaveFile() {
+    LoadDetails();
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "data/save_file_owner.h"
 #include "data/timer.h"
 #include "platform/anim/particles.h"
 #include "platform/render/graphics.h"
@@ -67,7 +68,7 @@ struct InteriorItem {
     static void Describe(TypeBuilder<InteriorItem>& t);
 };
 
-class InteriorStoreManager : public Behaviour {
+class InteriorStoreManager : public Behaviour, public ISaveFileOwner {
     TM_OBJECT(InteriorStoreManager, Behaviour)
     std::string Filename;
     std::vector<InteriorItem> Items;
@@ -150,6 +151,12 @@ class InteriorStoreManager : public Behaviour {
     void RefreshObject(int index);
     // The list panel's blinking of the next level mark of item INDEX while its timer runs.
     void StartListBlink(int index);
+
+    // The save file replaced from outside (a restored state): read again.
+
+    std::string OwnedSaveFile() const override { return Filename; }
+
+    void ReloadSaveFile() override;
 
     static void Describe(TypeBuilder<InteriorStoreManager>& t);
 

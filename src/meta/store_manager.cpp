@@ -12,6 +12,7 @@
 #include "meta/meta_links.h"
 #include "meta/store_screen_manager.h"
 #include "platform/input/events.h"
+#include "platform/services/analytics.h"
 #include "platform/ui/visibility.h"
 
 TM_REGISTER(StoreItem)
@@ -502,8 +503,8 @@ void StoreManager::FillPanel(int index) {
                 meta::SetText(DishUpdated.get(), ing->DishesAt(updates + 1));
             }
         }
-        // Analytics for a special machine: custom event "SpecialMachinedTapped", event
-        // "SpecialMachinedTapped " + CurrentWorld + "-Store".
+        engine::Analytics::CustomEvent("SpecialMachinedTapped");
+        engine::Analytics::Event("SpecialMachinedTapped " + MyConstants::CurrentWorld + "-Store");
     } else {
         meta::Show(coinsTag.get(), false);
         meta::Show(timeTag.get(), false);
@@ -536,7 +537,8 @@ void StoreManager::UpdateClick() {
         Settings::SetInt(Keys::StoreTutorial, 1);
         // The store tutorial moves on: _SelectionTutorial.UpdateCount() on `tutorial`.
     }
-    // Analytics: custom event "UpdateClicked", event "UpdateClicked " + CurrentWorld + "-StoreUpdate".
+    engine::Analytics::CustomEvent("UpdateClicked");
+    engine::Analytics::Event("UpdateClicked " + MyConstants::CurrentWorld + "-StoreUpdate");
     StoreItem& item = storeItems[static_cast<size_t>(currentItem)];
     CurrencyController* money = meta::Money();
     if (updateClick || !money) return;
@@ -714,4 +716,9 @@ void NewImages::seen() {
     } catch (const std::exception&) {
         LogInfo("ignore");
     }
+}
+
+void StoreManager::ReloadSaveFile() {
+    readyQueue.clear();  // queued records hold the old state
+    LoadDetails();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/game.h"
+#include "data/save_file_owner.h"
 #include "platform/anim/particles.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/controls.h"
@@ -53,7 +54,7 @@ struct StoreItem {
     static void Describe(TypeBuilder<StoreItem>& t);
 };
 
-class StoreManager : public Behaviour {
+class StoreManager : public Behaviour, public ISaveFileOwner {
     TM_OBJECT(StoreManager, Behaviour)
     StoreManager();
 
@@ -120,6 +121,12 @@ class StoreManager : public Behaviour {
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
+
+    // The save file replaced from outside (a restored state): read again.
+
+    std::string OwnedSaveFile() const override { return Filename; }
+
+    void ReloadSaveFile() override;
 
     static void Describe(TypeBuilder<StoreManager>& t);
 

@@ -12,8 +12,10 @@
 #include "meta/store_manager.h"
 #include "platform/core/content.h"
 #include "platform/input/events.h"
+#include "platform/services/analytics.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/controls.h"
+#include "services/ads_manager.h"
 
 TM_REGISTER(StoreScreenManager)
 TM_REGISTER(_LevelManager)
@@ -124,7 +126,7 @@ void StoreScreenManager::LoadSceneFirstTime() {
 
 void StoreScreenManager::Onclick() {
     if (Settings::GetInt(Keys::StoreTutorial) != 1) return;  // the globe waits for the first upgrade
-    // Analytics: event active scene name + " Completed: Globe Clicked".
+    engine::Analytics::Event(SceneManager::GetActiveScene().name + " Completed: Globe Clicked");
     SceneManager::LoadScene("Selection");
 }
 
@@ -214,12 +216,12 @@ void StoreScreenManager::Awake() {
 }
 
 void StoreScreenManager::OnEnable() {
-    // AdsManager: hide the banner when the advertisement manager exists.
+    ads::HideBanner();
 }
 
 void StoreScreenManager::Start() {
-    // AdsManager: hide the banner when the advertisement manager exists.
-    // Analytics: event active scene name + " Start".
+    ads::HideBanner();
+    engine::Analytics::Event(SceneManager::GetActiveScene().name + " Start");
     if (Settings::GetInt(Keys::SelectionTutorialDone) == 0) {
         meta::SetShown(Popup("StorePopup"), false);
         meta::Show(tutorial.get(), true);
@@ -359,10 +361,10 @@ void _LevelManager::OnClickNext(const std::string&) {
 
 void _LevelManager::loadscene(const std::string& name) {
     if (Settings::GetInt(Keys::SelectionTutorialDone) == 0) Settings::SetInt(Keys::SelectionTutorialDone, 1);
-    // AdsManager: for "BurgerGamePlay", SHOW_BANNER at the main-menu placement when the advertisement
-    // manager exists.
-    // Analytics: event "Level Selection End " + active scene name; event "LevelProgression" with
-    // "Completed" = active scene name.
+    if (name == "BurgerGamePlay") ads::ShowBanner(Placement::MainMenu);
+    const std::string scene = SceneManager::GetActiveScene().name;
+    engine::Analytics::Event("Level Selection End " + scene);
+    engine::Analytics::Event("LevelProgression", "Completed", scene);
     LogInfo("level selection: playing " + name + " level " + std::to_string(MyConstants::CurrentLevel));
     if (UIcontroller* ui = meta::Ui()) ui->Loadingon(name);
 }

@@ -9,8 +9,10 @@
 #include "platform/core/content.h"
 #include "platform/core/published.h"
 #include "platform/input/events.h"
+#include "platform/services/analytics.h"
 #include "platform/services/links.h"
 #include "shell/loading.h"
+#include "services/ads_manager.h"
 #include "shell/sound_controller.h"
 
 TM_REGISTER(UIcontroller)
@@ -46,6 +48,7 @@ void UIcontroller::Describe(TypeBuilder<UIcontroller>& t) {
         .method("OnClose", &UIcontroller::OnClose)
         .method("OnCLick", &UIcontroller::OnCLick)
         .method("OnClickHint", &UIcontroller::OnClickHint)
+        .takesTextKey()
         .method("PlayCoinDedudtion", &UIcontroller::PlayCoinDedudtion)
         .method("PlayGemsDedudtion", &UIcontroller::PlayGemsDedudtion)
         .method("PlayClaimAnimation", &UIcontroller::PlayClaimAnimation)
@@ -101,7 +104,7 @@ void UIcontroller::checkForTaskRays() {
 }
 
 void UIcontroller::OnClickHomeButton() {
-    // Ads: AdsController::_ads->SHOW_ON_PAUSE_AD() once the advertisement layer exists.
+    ads::OnPause();
     if (GamePause) return;
     GamePause = true;
     Time::timeScale = 0;
@@ -110,8 +113,8 @@ void UIcontroller::OnClickHomeButton() {
 void UIcontroller::NoMoney_Popup(int reqcoins, int reqgems) {
     if (!outOfCoins) return;
     outOfCoins->transform()->SetAsLastSibling();
-    // Analytics: custom event "Out-Of-Money" and event "Out-Of-Money:" + active scene name, once the
-    // analytics calls exist.
+    engine::Analytics::CustomEvent("Out-Of-Money");
+    engine::Analytics::Event("Out-Of-Money:" + SceneManager::GetActiveScene().name);
     outOfCoins->SetActive(true);
     CurrencyController* money = CurrencyController::_currencyController;
     const int coins = money ? money->totalcurrency : 0;
@@ -181,7 +184,11 @@ void UIcontroller::OnClickHint(const std::string& hint) {
         hintBox->SetActive(true);
         hintBox->transform()->SetAsLastSibling();
     }
-    if (hintText) hintText->text = hint;
+    // The hint a button passes is a key of the language files: the box shows it in the player's language.
+    if (hintText) {
+        LocalizationManager* l = LocalizationManager::instance;
+        hintText->text = l ? l->GetLocalizedValue(hint, hintText, false) : hint;
+    }
     PlayTap();
 }
 
@@ -201,10 +208,10 @@ void UIcontroller::PlayClaimAnimation() {
 }
 
 void UIcontroller::OnClickAchivementBtn() {
-    // Ads: AdsManager::Instance->HIDE_BANNER() when the advertisement manager exists.
+    ads::HideBanner();
     PlayTap();
-    // Analytics: custom event "ACHIEVEMENT-POPUP-OPENED" and event "ACHIEVEMENT-POPUP-OPENED:" + active
-    // scene name, once the analytics calls exist.
+    engine::Analytics::CustomEvent("ACHIEVEMENT-POPUP-OPENED");
+    engine::Analytics::Event("ACHIEVEMENT-POPUP-OPENED:" + SceneManager::GetActiveScene().name);
     AchivementController* a = AchivementController::_achivementController;
     if (!a) return;
     Transform* t = a->transform();
@@ -238,8 +245,8 @@ void UIcontroller::Loadingon(const std::string& name) {
 void UIcontroller::OnClickTaskManagerBtn() {
     GamePause = true;
     PlayTap();
-    // Analytics: custom event "TASK-POPUP-OPENED" and event "TASK-POPUP-OPENED" + CurrentWorld +
-    // "-TASKPOPUP", once the analytics calls exist.
+    engine::Analytics::CustomEvent("TASK-POPUP-OPENED");
+    engine::Analytics::Event("TASK-POPUP-OPENED" + MyConstants::CurrentWorld + "-TASKPOPUP");
     _TaskManager* tasks = _TaskManager::_taskManager;
     if (!tasks) return;
     if (tasks->TaskPopup) tasks->TaskPopup->SetActive(true);

@@ -53,7 +53,7 @@ class UIcontroller : public Behaviour {
     void OnClickTab(GameObject* toOpen);
     void OnClose(GameObject* popup);
     void OnCLick(GameObject* popup);
-    void OnClickHint(const std::string& hint);
+    void OnClickHint(const std::string& hint);  // HINT: a key of the language files
     void PlayCoinDedudtion();
     void PlayGemsDedudtion();
     void PlayClaimAnimation();

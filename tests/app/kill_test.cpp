@@ -262,7 +262,7 @@ TEST_F(KillTest, RandomKillsOnOneFolderNeverLoseOrRepeatProgress) {
     Restart();
     const State start = Read();
     std::mt19937 rng(std::random_device{}());
-    std::uniform_int_distribution<int> killAt(1, 80);
+    std::uniform_int_distribution<int> killAt(1, 130);  // a won level replaces files about a hundred times
     State last = start;
     int wins = 0;
     for (int round = 0; round < n; ++round) {

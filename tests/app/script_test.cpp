@@ -6,12 +6,16 @@
 #include "app/platform_setup.h"
 #include "app/script.h"
 #include "app/script_env.h"
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/camera.h"
 #include "platform/input/physics.h"
+#include "platform/net/reachability.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/analytics.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 
@@ -127,3 +131,35 @@ TEST_F(ScriptTest, WaitAdvancesGameTime) {
 }
 
 }  // namespace
+
+TEST_F(ScriptTest, AdsNetworkAndAnalyticsCommandsReachTheServices) {
+    EXPECT_TRUE(runner->RunLine("ads instant"));
+    EXPECT_EQ(AdNetwork::mode(), AdNetwork::Mode::Instant);
+    EXPECT_FALSE(runner->RunLine("ads sometimes"));
+    EXPECT_FALSE(runner->RunLine("ads complete"));  // nothing on screen
+    EXPECT_NE(runner->error().find("no advertisement on screen"), std::string::npos) << runner->error();
+    EXPECT_TRUE(runner->RunLine("network unreachable"));
+    EXPECT_EQ(Network::internetReachability(), NetworkReachability::NotReachable);
+    EXPECT_TRUE(runner->RunLine("network auto"));
+    EXPECT_FALSE(runner->RunLine("network flaky"));
+
+    Analytics::Event("LevelProgression", "Started", "City1-Level1");
+    Analytics::CustomEvent("GameTimesUp");
+    EXPECT_TRUE(runner->RunLine("expect-analytics events|LevelProgression|Started|City1-Level1"));
+    EXPECT_TRUE(runner->RunLine("expect-analytics custom|GameTimesUp"));
+    EXPECT_FALSE(runner->RunLine("expect-analytics events|GameTimesUp"));
+    EXPECT_FALSE(runner->RunLine("expect-analytics events|LevelProgression"));
+    AdNetwork::SetMode(AdNetwork::Mode::Normal);
+}
+
+TEST_F(ScriptTest, IncludeRunsAnotherScriptRelativeToThisOne) {
+    std::filesystem::create_directories(dir / "scripts");
+    std::ofstream(dir / "scripts/inner.txt")
+        << "#! --level City1:1\nframes 1\nexpect Board:TapCounter taps == 5\n";
+    std::ofstream(dir / "scripts/outer.txt") << "frames 1\ninclude inner.txt\nframes 1\n";
+    const std::string outer = (dir / "scripts/outer.txt").string();
+    EXPECT_EQ(runner->Run(*ReadFile(outer), outer), 1);
+    EXPECT_NE(runner->error().find("outer.txt:2: "), std::string::npos) << runner->error();
+    EXPECT_NE(runner->error().find("inner.txt:3: "), std::string::npos) << runner->error();
+    EXPECT_FALSE(runner->RunLine("include missing.txt"));
+}

@@ -9,7 +9,9 @@
 
 #include "data/game.h"
 #include "data/localization.h"
+#include "platform/core/binding.h"
 #include "platform/core/world.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 
 namespace {
@@ -26,6 +28,8 @@ class LabelWriter : public Behaviour {
     std::vector<Ref<engine::Text>> rows;
     Ref<GameObject> badge;
     Ref<engine::Text> readOnly;
+    void Hint(const std::string&) {}
+    void Log(const std::string&) {}
     static void Describe(TypeBuilder<LabelWriter>& t) {
         t.field("label", &LabelWriter::label)
             .setsText()
@@ -33,7 +37,10 @@ class LabelWriter : public Behaviour {
             .setsText()
             .field("badge", &LabelWriter::badge)
             .setsText()
-            .field("readOnly", &LabelWriter::readOnly);
+            .field("readOnly", &LabelWriter::readOnly)
+            .method("Hint", &LabelWriter::Hint)
+            .takesTextKey()
+            .method("Log", &LabelWriter::Log);
     }
 };
 TM_REGISTER(LabelWriter)
@@ -79,6 +86,16 @@ class TextRulesCheck : public testing::Test {
         t->setByCode = setByCode;
         return t;
     }
+    // A button under the root calling METHOD on the root's LabelWriter with ARG.
+    void AddButton(const std::string& method, const std::string& arg) {
+        GameObject* g = GameObject::Create("HintButton");
+        g->transform()->SetParent(root->transform());
+        engine::MethodBinding b;
+        b.target = root;
+        b.method = method;
+        b.arg = arg;
+        g->AddComponent<engine::Button>()->onClick.push_back(b);
+    }
     LocalizedText* Localize(engine::Text* t, const std::string& key) {
         auto* l = t->gameObject()->AddComponent<LocalizedText>();
         l->key = key;
@@ -106,6 +123,8 @@ TEST_F(TextRulesCheck, AcceptedTexts) {
     writer->label = AddText("Title", "Level", true);
     writer->rows = {AddText("Row0", "", true), AddText("Row1", "First Customer", true)};
     writer->badge = AddText("Badge", "New", true)->gameObject();
+    AddButton("Hint", "Play");
+    AddButton("Log", "any words at all");
     const std::vector<std::string> problems = Check();
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
@@ -136,6 +155,10 @@ TEST_F(TextRulesCheck, EachFaultNamesTheFileTheObjectAndTheField) {
         {"localized and written by code",
          [&] { writer->label = Localize(AddText("Play", "Play"), "Play")->GetComponent<engine::Text>(); },
          "Canvas/Play: Text: localized, but Canvas:LabelWriter.label writes it too"},
+        {"a hint key one language lacks", [&] { AddButton("Hint", "Next"); },
+         "Canvas/HintButton: Button: onClick[0]: Hint shows a key of the language files: \"Next\" is missing "
+         "from "
+         "lang/localizedText_Chinese.json"},
         {"a LocalizedText without a Text",
          [&] {
              GameObject* g = GameObject::Create("Bare");
@@ -157,15 +180,18 @@ TEST_F(TextRulesCheck, EachFaultNamesTheFileTheObjectAndTheField) {
     }
 }
 
-TEST(TextRulesTest, OnlyReferenceFieldsCanBeMarkedAsWritingTexts) {
+TEST(TextRulesTest, OnlyReferencesWriteTextsAndOnlyStringArgumentsAreKeys) {
     struct Plain {
         int count = 0;
+        void Add(int n) { count += n; }
     };
     engine::TypeInfo info;
     info.name = "Plain";
     engine::TypeBuilder<Plain> b(info);
     b.field("count", &Plain::count);
     EXPECT_THROW(b.setsText(), std::logic_error);
+    b.method("Add", &Plain::Add);
+    EXPECT_THROW(b.takesTextKey(), std::logic_error);
 }
 
 // The language files of a content folder: every packaged language is there and they share their keys.

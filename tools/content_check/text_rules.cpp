@@ -10,8 +10,10 @@
 #include <sstream>
 
 #include "data/localization.h"
+#include "platform/core/binding.h"
 #include "platform/input/camera.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
 
@@ -100,6 +102,17 @@ std::map<const engine::Object*, std::string> TextWriters(const std::vector<GameO
     return writers;
 }
 
+// The method a binding calls, as the engine finds it: on the first behaviour of the target (of the named
+// type, when one is named) that has it.
+const engine::MethodInfo* BoundMethod(const engine::MethodBinding& b) {
+    if (!b.target) return nullptr;
+    for (const auto& c : b.target->components()) {
+        if (!b.component.empty() && c->type().name != b.component) continue;
+        if (const engine::MethodInfo* m = c->type().FindMethod(b.method)) return m;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool HasWords(std::string_view text) {
@@ -118,6 +131,19 @@ void CheckTexts(const std::string& file, const std::vector<GameObject*>& roots,
     for (GameObject* root : roots)
         ForEachObject(root, [&](GameObject* g) {
             const std::string at = file + ": " + g->path() + ": ";
+            // Buttons that pass a text key (a hint) must pass one every language has.
+            if (auto* button = g->GetComponent<engine::Button>())
+                for (std::size_t i = 0; i < button->onClick.size(); ++i) {
+                    const engine::MethodBinding& b = button->onClick[i];
+                    const engine::MethodInfo* m = BoundMethod(b);
+                    if (!m || !m->textKeyArg) continue;
+                    const auto* key = std::get_if<std::string>(&b.arg);
+                    for (const LanguageTable& l : languages)
+                        if (!key || !l.values.contains(*key))
+                            problems.push_back(at + "Button: onClick[" + std::to_string(i) +
+                                               "]: " + b.method + " shows a key of the language files: \"" +
+                                               (key ? *key : "") + "\" is missing from " + l.file);
+                }
             auto* text = g->GetComponent<engine::Text>();
             auto* localized = g->GetComponent<LocalizedText>();
             if (localized && !text)

@@ -34,6 +34,7 @@ bool HasWords(std::string_view text);
 //  - it is marked setByCode and a component field described with setsText() points to it (or to its
 //    object) in the same trees;
 //  - or its literal holds no words.
+// A button binding that calls a method described with takesTextKey() must pass a key every language has.
 // Each problem names FILE, the object path and the field.
 void CheckTexts(const std::string& file, const std::vector<engine::GameObject*>& roots,
                 const std::vector<LanguageTable>& languages, std::vector<std::string>& problems);

@@ -77,6 +77,8 @@ struct MethodInfo {
     std::function<bool(Object*)> acceptsObject;  // for ArgKind::Object
     std::function<void(void*, const MethodArg&)> call;
     std::function<Routine(void*, const MethodArg&)> routine;  // set for routines
+    // The string argument is a key of the language files, not words (see TypeBuilder::takesTextKey).
+    bool textKeyArg = false;
 };
 
 struct TypeInfo {
@@ -368,6 +370,15 @@ class TypeBuilder {
         if (t_.fields.empty() || !t_.fields.back().targets)
             throw std::logic_error(t_.name + ": setsText() must follow a reference field");
         t_.fields.back().setsText = true;
+        return *this;
+    }
+
+    // Marks the method just described as one whose string argument is a key of the language files that
+    // it shows in the player's language, so the content checker checks the keys that bindings pass.
+    TypeBuilder& takesTextKey() {
+        if (t_.methods.empty() || t_.methods.back().arg != ArgKind::String)
+            throw std::logic_error(t_.name + ": takesTextKey() must follow a method with a string argument");
+        t_.methods.back().textKeyArg = true;
         return *this;
     }
 
