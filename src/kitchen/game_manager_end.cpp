@@ -15,8 +15,8 @@
 #include "kitchen/game_manager_parts.h"
 #include "kitchen/gameplay_tutorial.h"
 #include "kitchen/holder_script.h"
-#include "shell/road_flags.h"
 #include "platform/services/analytics.h"
+#include "shell/road_flags.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_controller.h"
 

@@ -11,8 +11,8 @@
 #include "platform/input/events.h"
 #include "platform/services/analytics.h"
 #include "platform/services/links.h"
-#include "shell/loading.h"
 #include "services/ads_manager.h"
+#include "shell/loading.h"
 #include "shell/sound_controller.h"
 
 TM_REGISTER(UIcontroller)
