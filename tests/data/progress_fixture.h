@@ -26,6 +26,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "support/test_folder.h"
 
 namespace progresstest {
 
@@ -34,10 +35,7 @@ namespace fs = std::filesystem;
 class ProgressTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("tm_progress_" + std::to_string(::getpid()) + "_" +
-                                           info->test_suite_name() + "_" + info->name());
-        fs::remove_all(dir);
+        dir = testing_support::FreshTestFolder("tm_progress");
         fs::create_directories(dir / "save");
         fs::create_directories(dir / "scenes");
         engine::SaveCommit::Discard();

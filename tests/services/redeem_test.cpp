@@ -29,10 +29,8 @@ const std::string kOldStore = "<item><BurgerStore/></item>";
 class RedeemTest : public ServicesTest {
   protected:
     void SetUp() override {
-        caFile = (fs::temp_directory_path() /
-                  ("tm_redeem_ca_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pem"))
-                     .string();
+        caDir = testing_support::FreshTestFolder("tm_redeem_ca");
+        caFile = (caDir / "ca.pem").string();
         server = std::make_unique<HttpsServer>(caFile);
         ServicesTest::SetUp();
         WriteSave("Currency.dat", kOldCurrency);
@@ -41,7 +39,7 @@ class RedeemTest : public ServicesTest {
     void TearDown() override {
         ServicesTest::TearDown();
         server.reset();
-        fs::remove(caFile);
+        fs::remove_all(caDir);
     }
     std::string ProjectJson() const override {
         return R"({"redeem": {"server": ")" + server->origin() + kFolder + R"(", "caFile": ")" + caFile +
@@ -75,6 +73,7 @@ class RedeemTest : public ServicesTest {
     void Route(const std::string& code, HttpsServer::Response response) {
         server->Route(kFolder + code + ".dat", std::move(response));
     }
+    fs::path caDir;
     std::string caFile;
     std::unique_ptr<HttpsServer> server;
 };

@@ -22,9 +22,11 @@
 #include "platform/net/reachability.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/links.h"
+#include "platform/store/save_commit.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 #include "services/consent_script1.h"
+#include "support/test_folder.h"
 
 namespace servicestest {
 
@@ -33,14 +35,12 @@ namespace fs = std::filesystem;
 class ServicesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("tm_services_" + std::to_string(::getpid()) + "_" +
-                                           info->test_suite_name() + "_" + info->name());
-        fs::remove_all(dir);
+        dir = testing_support::FreshTestFolder("tm_services");
         fs::create_directories(dir / "save");
         fs::create_directories(dir / "content" / "scenes");
         WriteContent("build.json", R"({"scenes": ["Launcher", "mainmeny", "Level2Scene"]})");
         WriteContent("project.json", ProjectJson());
+        engine::SaveCommit::Discard();  // nothing staged by an earlier test
         app::SetUpHeadlessPlatform((dir / "content").string());
         engine::SaveFolder::Set(save());
         engine::Settings::Open(save());

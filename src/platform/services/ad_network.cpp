@@ -101,6 +101,20 @@ bool SomethingFullScreen() {
     return S().screen.interstitial || S().screen.rewarded;
 }
 
+// Puts a loaded advertisement on screen: one full-screen advertisement at a time.
+bool TakeForScreen(Loadable& l, std::string_view placement, const char* what, bool& shown,
+                   std::string& shownAt) {
+    if (!Available(l, placement) || SomethingFullScreen()) {
+        LogInfo(std::string("ad network: no ") + what + " to show at " + std::string(placement));
+        return false;
+    }
+    l.slot = Slot::Idle;
+    shown = true;
+    shownAt = placement;
+    LogInfo(std::string("ad network: ") + what + " at " + std::string(placement));
+    return true;
+}
+
 void Queue(AdEvent& e) {
     S().queued.push_back(&e);
 }
@@ -212,30 +226,20 @@ bool AdNetwork::IsRewardedAvailable(std::string_view placement) {
 
 bool AdNetwork::ShowInterstitial(std::string_view placement) {
     State& s = S();
-    if (!IsInterstitialAvailable(placement) || SomethingFullScreen()) {
-        LogInfo("ad network: no interstitial to show at " + std::string(placement));
+    if (!TakeForScreen(s.interstitial, placement, "interstitial", s.screen.interstitial,
+                       s.screen.interstitialPlacement))
         return false;
-    }
-    s.interstitial.slot = Slot::Idle;
-    s.screen.interstitial = true;
-    s.screen.interstitialPlacement = placement;
     ++s.counts.interstitialsShown;
-    LogInfo("ad network: interstitial at " + std::string(placement));
     return true;
 }
 
 bool AdNetwork::ShowRewarded(std::string_view placement) {
     State& s = S();
-    if (!IsRewardedAvailable(placement) || SomethingFullScreen()) {
-        LogInfo("ad network: no rewarded video to show at " + std::string(placement));
+    if (!TakeForScreen(s.rewarded, placement, "rewarded video", s.screen.rewarded,
+                       s.screen.rewardedPlacement))
         return false;
-    }
-    s.rewarded.slot = Slot::Idle;
-    s.screen.rewarded = true;
-    s.screen.rewardedPlacement = placement;
     s.screen.rewardedSecondsLeft = s.mode == Mode::Instant ? 0 : kRewardedSeconds;
     ++s.counts.rewardedShown;
-    LogInfo("ad network: rewarded video at " + std::string(placement));
     return true;
 }
 

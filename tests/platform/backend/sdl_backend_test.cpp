@@ -143,16 +143,22 @@ TEST(SdlBackend, NonWideTargetIsLetterboxedAndReadsOnlyTheScreen) {
 }
 
 // The window path, on the offscreen video driver's window with SDL's own software renderer.
-TEST(SdlBackend, WindowRendererLetterboxesClipsAndReadsTheScreen) {
+std::unique_ptr<SdlBackend> SoftwareWindow(IntSize size) {
     if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // A plain framebuffer: the accelerated one loads EGL drivers that leak under the sanitizer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SdlBackendOptions o;
-    o.size = {400, 400};
+    o.size = size;
     o.forceSoftware = true;
     std::string error;
     auto b = SdlBackend::Create(o, &error);
-    ASSERT_TRUE(b) << error;
+    EXPECT_TRUE(b) << error;
+    return b;
+}
+
+TEST(SdlBackend, WindowRendererLetterboxesClipsAndReadsTheScreen) {
+    auto b = SoftwareWindow({400, 400});
+    ASSERT_TRUE(b);
     EXPECT_FALSE(b->IsOffscreen());
     EXPECT_EQ(b->ScreenSize(), (IntSize{400, 225}));
     b->BeginFrame(kGrey);
@@ -169,18 +175,6 @@ TEST(SdlBackend, WindowRendererLetterboxesClipsAndReadsTheScreen) {
     std::vector<InputEvent> events;
     b->PollEvents(events);  // must not report a resize that did not happen
     for (const InputEvent& e : events) EXPECT_NE(e.type, EventType::WindowResized);
-}
-
-std::unique_ptr<SdlBackend> SoftwareWindow(IntSize size) {
-    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SdlBackendOptions o;
-    o.size = size;
-    o.forceSoftware = true;
-    std::string error;
-    auto b = SdlBackend::Create(o, &error);
-    EXPECT_TRUE(b) << error;
-    return b;
 }
 
 // A popup's dimming (untextured geometry at 55 % black) darkens what is under it, in the window as

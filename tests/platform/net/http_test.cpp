@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/https_server.h"
+#include "support/test_folder.h"
 
 namespace engine {
 namespace {
@@ -18,10 +19,7 @@ using testing_support::HttpsServer;
 class HttpTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tm_http_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = testing_support::FreshTestFolder("tm_http");
         server = std::make_unique<HttpsServer>((dir / "ca.pem").string());
     }
     void TearDown() override {
