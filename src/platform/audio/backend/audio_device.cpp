@@ -56,10 +56,18 @@ AudioDevice::AudioDevice(Mode mode) : mode_(mode) {
         return;
     }
     g_deviceOpen = true;  // held while the worker opens it, given back if it fails
-    opener_ = std::thread([this] {
-        openOk_ = OpenDevice(openMessage_);
-        openDone_.store(true, std::memory_order_release);
-    });
+    opener_ = SDL_CreateThread(&AudioDevice::RunOpener, "audio-open", this);
+    if (!opener_) {  // no thread to spare: open it here, as before the worker
+        RunOpener(this);
+        TakeOpenedDevice();
+    }
+}
+
+int AudioDevice::RunOpener(void* device) {
+    auto* self = static_cast<AudioDevice*>(device);
+    self->openOk_ = OpenDevice(self->openMessage_);
+    self->openDone_.store(true, std::memory_order_release);
+    return 0;
 }
 
 bool AudioDevice::OpenDevice(std::string& message) {
@@ -82,7 +90,8 @@ bool AudioDevice::OpenDevice(std::string& message) {
 }
 
 void AudioDevice::TakeOpenedDevice() {
-    opener_.join();
+    if (opener_) SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
     if (!openOk_) {
         LogWarn(openMessage_);
         g_deviceOpen = false;
@@ -98,7 +107,7 @@ void AudioDevice::TakeOpenedDevice() {
 }
 
 void AudioDevice::WaitUntilOpen() {
-    if (opener_.joinable()) TakeOpenedDevice();
+    if (opener_) TakeOpenedDevice();
 }
 
 AudioDevice::~AudioDevice() {
@@ -264,7 +273,7 @@ std::vector<VoiceState> AudioDevice::Voices() const {
 }
 
 void AudioDevice::Update(double dt) {
-    if (opener_.joinable() && openDone_.load(std::memory_order_acquire)) TakeOpenedDevice();
+    if (opener_ && openDone_.load(std::memory_order_acquire)) TakeOpenedDevice();
     if (dt <= 0) return;
     time_ += dt;
     for (Voice& v : channels_) {

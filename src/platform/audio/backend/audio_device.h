@@ -2,11 +2,12 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 struct Mix_Chunk;
+
+struct SDL_Thread;
 
 namespace engine {
 
@@ -116,12 +117,14 @@ class AudioDevice {
     int FreeChannel();
     // On the worker thread: opens SDL's audio and the mixer; false with `message` set on failure.
     static bool OpenDevice(std::string& message);
+    static int RunOpener(void* device);
     // On the main thread, once the worker is done: logs its outcome and takes the device into use.
     void TakeOpenedDevice();
 
     Mode mode_;
     bool audible_ = false;
-    std::thread opener_;
+    // An SDL thread, not a std::thread: SDL frees its per-thread error state only for threads it made.
+    SDL_Thread* opener_ = nullptr;
     std::atomic<bool> openDone_{false};
     bool openOk_ = false;      // written by the worker before openDone_
     std::string openMessage_;  // likewise
