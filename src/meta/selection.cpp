@@ -12,7 +12,8 @@
 #include "data/task_manager.h"
 #include "data/timer.h"
 #include "kitchen/dev_start.h"
-#include "shell/ad_requests.h"
+#include "platform/services/analytics.h"
+#include "services/ads_manager.h"
 #include "shell/loading.h"
 #include "shell/setting.h"
 #include "shell/sound_controller.h"
@@ -159,7 +160,7 @@ void _SelectionManager::OnClick(const std::string& name) {
     for (DataController* stats : engine::FindObjectsOfType<DataController>()) stats->Check();
     Tap();
     if (_TaskManager* tasks = _TaskManager::_taskManager) tasks->LoadDetails();
-    // Analytics: event "Selection Completed".
+    engine::Analytics::Event("Selection Completed");
     if (UIcontroller* ui = UIcontroller::_uiController) ui->Loadingon(MyConstants::CurrentWorld + name);
 }
 
@@ -178,7 +179,7 @@ void _SelectionManager::OnClickSetting() {
 }
 
 void _SelectionManager::OnClickRewardedGems() {
-    if (AdRequests* ads = AdRequests::Installed()) ads->CallRewardedAd(this);
+    ads::CallRewarded(this);
 }
 
 void _SelectionManager::RewardedVideoComplete() {

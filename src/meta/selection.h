@@ -9,6 +9,7 @@
 #include "platform/anim/particles.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "services/ads_manager.h"
 #include "shell/road_flags.h"
 #include "shell/ui_controller.h"
 
@@ -28,7 +29,7 @@ class _SelectionTutorial : public Behaviour {
     static void Describe(TypeBuilder<_SelectionTutorial>& t);
 };
 
-class _SelectionManager : public Behaviour {
+class _SelectionManager : public Behaviour, public IRewardedVideoListener {
     TM_OBJECT(_SelectionManager, Behaviour)
     _SelectionManager() { SetWantsUpdate(false); }
 
@@ -59,7 +60,7 @@ class _SelectionManager : public Behaviour {
     void OnClickCasino();
     void OnClickSetting();
     void OnClickRewardedGems();
-    void RewardedVideoComplete();
+    void RewardedVideoComplete() override;
     void RewardedGems();
     void DailyRewardUpDate(int coin);
     void SpinRewardUpdate(int value, bool Gems);

@@ -2,6 +2,8 @@
 
 #include "data/localization.h"
 #include "platform/core/application.h"
+#include "platform/net/reachability.h"
+#include "platform/services/analytics.h"
 
 TM_REGISTER(MainMenuSceneManager)
 TM_REGISTER(SplashManager)
@@ -57,16 +59,20 @@ void SplashManager::NetworkTestExit() {
 Routine SplashManager::NetworkCheck() {
     if (networkConnectionTestPanel) networkConnectionTestPanel->SetActive(true);
     co_await WaitForSeconds(3);
-    // Without an installed check the connection counts as missing: the player can still quit.
-    const std::string state = reachability ? reachability() : "NotReachable";
-    if (state != "NotReachable") {
+    const engine::NetworkReachability reach = engine::Network::internetReachability();
+    const std::string state = engine::Network::Name(reach);
+    if (reach != engine::NetworkReachability::NotReachable) {
         StartCoroutine("startMMAfterSplash");
     } else {
         if (networkConnectionTestPanel) networkConnectionTestPanel->SetActive(false);
         if (networkConnectionTryAgainPanel) networkConnectionTryAgainPanel->SetActive(true);
     }
-    // Analytics: event "SystemStateEvents", parameter "InternetState" = state.
-    LogInfo("InternetState: " + state);
+    // Fire-and-forget: a failing send must not take the check with it.
+    try {
+        engine::Analytics::Event("SystemStateEvents", "InternetState", state);
+        LogInfo("InternetState: " + state);
+    } catch (...) {
+    }
 }
 
 Routine SplashManager::startMMAfterSplash() {

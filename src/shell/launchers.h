@@ -2,7 +2,6 @@
 // The launcher scenes' managers: each moves on to the next scene by itself. The timed launcher opens the
 // main menu (build index 1); the network launcher goes to the hub, testing the connection on request; the
 // localization launcher waits for the texts and opens "MenuScreen".
-#include <functional>
 #include <string>
 
 #include "data/game.h"
@@ -24,10 +23,6 @@ class SplashManager : public Behaviour {
 
     Ref<GameObject> networkConnectionTestPanel;
     Ref<GameObject> networkConnectionTryAgainPanel;
-
-    // The reachability state by name ("NotReachable", "ReachableViaCarrierDataNetwork",
-    // "ReachableViaLocalAreaNetwork"); the program installs the platform's check.
-    static inline std::function<std::string()> reachability;
 
     void Start() override;
     void NetworkTestTryAgain();

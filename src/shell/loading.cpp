@@ -2,7 +2,7 @@
 
 #include "data/settings_keys.h"
 #include "platform/core/published.h"
-#include "shell/ad_requests.h"
+#include "services/ads_manager.h"
 
 TM_REGISTER(loading)
 
@@ -12,6 +12,7 @@ void loading::Describe(TypeBuilder<loading>& t) {
         .field("anim", &loading::anim)
         .field("BAR", &loading::BAR)
         .field("tips", &loading::tips)
+        .field("CrossPermotionShow", &loading::CrossPermotionShow)
         .field("isLoading", &loading::busy_)
         .method("LoadScene", &loading::LoadScene);
 }
@@ -74,10 +75,10 @@ Routine loading::LoadYourScene(std::string scene) {
     if (counted < kFreeLoads) {
         Settings::SetInt(Keys::ShowAdOnPlay, counted + 1);
     } else if (IsLevelScene(scene)) {
-        if (AdRequests* ads = AdRequests::Installed()) ads->ShowInterstitial("Gameplay");
+        ads::ShowInterstitial(Placement::Gameplay);
     }
-    if (IsStoreScene(scene) && Settings::GetInt(Keys::GameOpen_FirstTime) == 1)
-        if (AdRequests* ads = AdRequests::Installed()) ads->ShowCrossPermotion();
+    if (IsStoreScene(scene) && Settings::GetInt(Keys::GameOpen_FirstTime) == 1 && CrossPermotionShow)
+        CrossPermotionShow->ShowCrossPermotion();
 
     if (!tips.empty()) {
         const int shown = engine::Random::Range(0, static_cast<int>(tips.size()));

@@ -8,6 +8,7 @@
 #include "data/game.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/graphic.h"
+#include "services/own_ads_manager.h"
 
 class loading : public Behaviour {
     TM_OBJECT(loading, Behaviour)
@@ -21,7 +22,9 @@ class loading : public Behaviour {
 
     static inline Ref<loading> _loading;
     static inline bool CanShowLoading = false;
-    static inline bool showCp = true;
+    // The cross-promotion panel's alternation flag, which the panel keeps.
+    static inline bool& showCp = OwnAdsManager::showCp;
+    Ref<OwnAdsManager> CrossPermotionShow;  // the loading screen's cross-promotion panel
 
     static constexpr float kCoverWait = 1;  // panel up, before the counter and the requests
     static constexpr float kTipWait = 3;    // the tip on screen, before the load starts

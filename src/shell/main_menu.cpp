@@ -4,6 +4,7 @@
 #include "data/settings_keys.h"
 #include "platform/core/application.h"
 #include "platform/core/content.h"
+#include "platform/services/analytics.h"
 #include "platform/services/device_facts.h"
 #include "platform/services/links.h"
 #include "platform/tween/tween.h"
@@ -71,7 +72,7 @@ void _MainMenuManager::OnClickPlay() {
     }
     l->SceneName = "Selection";
     l->gameObject()->SetActive(true);
-    // Analytics: event "Main Menu Complete : Play Button".
+    engine::Analytics::Event("Main Menu Complete : Play Button");
     LogInfo("main menu: Play");
     l->LoadScene();
     if (SoundController* s = SoundController::_SoundController) s->PlayButtonTap2Sound();

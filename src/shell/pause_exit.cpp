@@ -9,9 +9,10 @@
 #include "platform/base/files.h"
 #include "platform/core/application.h"
 #include "platform/input/input.h"
+#include "platform/services/analytics.h"
 #include "platform/store/savedoc.h"
 #include "platform/tween/tween.h"
-#include "shell/ad_requests.h"
+#include "services/ads_manager.h"
 #include "shell/loading.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_controller.h"
@@ -60,7 +61,7 @@ void Pause::Start() {
 }
 
 void Pause::PauseClicked() {
-    if (AdRequests* ads = AdRequests::Installed()) ads->ShowOnPause();
+    ads::OnPause();
     if (GamePaused()) return;
     SetGamePause(true);
     transform()->SetAsLastSibling();
@@ -106,7 +107,7 @@ void Pause::Home() {
         s->StopGrinderSound();
     }
     Time::timeScale = 1;
-    // Analytics: event "Home From PAUSE- " + the active scene's name.
+    engine::Analytics::Event("Home From PAUSE- " + SceneManager::GetActiveScene().name);
     SetGamePause(false);
     if (UIcontroller* ui = UIcontroller::_uiController)
         ui->Loadingon("Selection");
@@ -186,10 +187,10 @@ void Exit::Update() {
     const std::string scene = SceneManager::GetActiveScene().name;
     if (scene == "Selection") {
         loading::Hand("mainmeny", path());
-        // Analytics: event "Selection Completed : Exit Clicked".
+        engine::Analytics::Event("Selection Completed : Exit Clicked");
     } else if (scene == "Store") {
         loading::Hand("Selection", path());
-        // Analytics: event "Complete: Exit Clicked - " + the scene's name.
+        engine::Analytics::Event("Complete: Exit Clicked - " + scene);
     } else if (scene == "mainmeny" || GamePaused()) {
         ExitClicked();
     } else if (pause) {
@@ -198,7 +199,7 @@ void Exit::Update() {
 }
 
 void Exit::ExitClicked() {
-    if (AdRequests* ads = AdRequests::Installed()) ads->ShowOnExit();
+    ads::OnExit();
     transform()->SetAsLastSibling();
     if (exitPopupParent) exitPopupParent->SetActive(true);
     ScalePanel(popup, 1);
@@ -213,7 +214,7 @@ Routine Exit::StopTimeNextFrame() {
 }
 
 void Exit::YesClick() {
-    // Analytics: event "Complete: Exit Clicked - " + the active scene's name.
+    engine::Analytics::Event("Complete: Exit Clicked - " + SceneManager::GetActiveScene().name);
     engine::Application::Quit();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/settings_keys.h"
+#include "platform/net/reachability.h"
 #include "road_fixture.h"
 #include "shell/launchers.h"
 
@@ -23,37 +24,23 @@ TEST_F(RoadTest, LoaderRunsItsStepsInOrder) {
         int firstTime;  // "GameOpen_FirstTime"
         const char* scene;
         int countedAfter;
-        std::vector<std::string> requests;
+        bool interstitial;    // shown on the way
+        bool crossPromotion;  // the panel shown on the way
         bool panelAfter;
     };
     const Case cases[] = {
-        {"a fresh install counts and asks for nothing", 0, 0, "BurgerGamePlay", 1, {}, false},
-        {"the first run's panel stays into the hub's language choice", 0, 0, "Selection", 1, {}, true},
-        {"the third load still counts", 2, 1, "BurgerGamePlay", 3, {}, false},
-        {"from the fourth, a level asks for an interstitial",
-         3,
-         1,
-         "BurgerGamePlay",
-         3,
-         {"interstitial Gameplay"},
-         false},
-        {"other scenes ask for none", 3, 1, "Selection", 3, {}, false},
-        {"a store offers the cross-promotion once the first level was played",
-         3,
-         1,
-         "City1Store",
-         3,
-         {"cross-promotion"},
-         false},
-        {"never on the first run, and the panel stays into the store's first visit",
-         3,
-         0,
-         "City1Store",
-         3,
-         {},
+        {"a fresh install counts and asks for nothing", 0, 0, "BurgerGamePlay", 1, false, false, false},
+        {"the first run's panel stays into the hub's language choice", 0, 0, "Selection", 1, false, false,
          true},
-        {"the first run's panel never stays over the menu", 1, 0, "mainmeny", 2, {}, false},
-        {"a counted load of a store may still offer it", 1, 1, "City1Store", 2, {"cross-promotion"}, false},
+        {"the third load still counts", 2, 1, "BurgerGamePlay", 3, false, false, false},
+        {"from the fourth, a level shows an interstitial", 3, 1, "BurgerGamePlay", 3, true, false, false},
+        {"other scenes show none", 3, 1, "Selection", 3, false, false, false},
+        {"a store shows the cross-promotion once the first level was played", 3, 1, "City1Store", 3, false,
+         true, false},
+        {"never on the first run, and the panel stays into the store's first visit", 3, 0, "City1Store", 3,
+         false, false, true},
+        {"the first run's panel never stays over the menu", 1, 0, "mainmeny", 2, false, false, false},
+        {"a counted load of a store may still show it", 1, 1, "City1Store", 2, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,10 +54,11 @@ TEST_F(RoadTest, LoaderRunsItsStepsInOrder) {
         EXPECT_TRUE(l->isLoading());
         Seconds(0.9375);
         EXPECT_EQ(Settings::GetInt(Keys::ShowAdOnPlay), c.counted) << "nothing before the first second";
-        EXPECT_TRUE(ads.calls.empty());
+        EXPECT_EQ(Interstitials(), 0);
         Seconds(0.125);
         EXPECT_EQ(Settings::GetInt(Keys::ShowAdOnPlay), c.countedAfter);
-        EXPECT_EQ(ads.calls, c.requests);
+        EXPECT_EQ(Interstitials(), c.interstitial ? 1 : 0);
+        EXPECT_EQ(CrossPromotionShown(l), c.crossPromotion);
         EXPECT_EQ(ShownTips(l), 1);
         Seconds(2.8);
         EXPECT_EQ(Scene(), "Launch") << "the tip stays 3 s before the load";
@@ -174,8 +162,7 @@ TEST_F(RoadTest, TimedLauncherOpensBuildIndexOne) {
 }
 
 TEST_F(RoadTest, NetworkLauncherTriesAgainUntilReachable) {
-    std::string state = "NotReachable";
-    SplashManager::reachability = [&state] { return state; };
+    engine::Network::SetOverride(engine::Network::Override::Unreachable);
     engine::GameObject* test = engine::GameObject::Create("Test");
     engine::GameObject* again = engine::GameObject::Create("Again");
     test->SetActive(false);
@@ -194,7 +181,8 @@ TEST_F(RoadTest, NetworkLauncherTriesAgainUntilReachable) {
     EXPECT_FALSE(test->activeSelf());
     EXPECT_TRUE(again->activeSelf());
     EXPECT_EQ(Scene(), "Launch");
-    state = "ReachableViaLocalAreaNetwork";
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"SystemStateEvents / InternetState / NotReachable"}));
+    engine::Network::SetOverride(engine::Network::Override::Reachable);
     s->NetworkTestTryAgain();
     EXPECT_FALSE(again->activeSelf());
     Seconds(3.0625);
@@ -202,7 +190,8 @@ TEST_F(RoadTest, NetworkLauncherTriesAgainUntilReachable) {
     EXPECT_EQ(Scene(), "Launch");
     Seconds(1.0);
     EXPECT_EQ(Scene(), "Selection");
-    SplashManager::reachability = nullptr;
+    EXPECT_EQ(Sent().back(), "SystemStateEvents / InternetState / ReachableViaLocalAreaNetwork");
+    engine::Network::SetOverride(engine::Network::Override::Auto);
 }
 
 }  // namespace

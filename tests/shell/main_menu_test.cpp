@@ -56,6 +56,7 @@ TEST_F(MainMenuTest, PlayWorksOncePerVisit) {
     m->OnClickPlay();
     EXPECT_TRUE(loaderObject->activeSelf());
     EXPECT_FALSE(Logged("already loading")) << "the second press never reaches the loader";
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"Main Menu Complete : Play Button"})) << "sent once";
     Seconds(5);
     EXPECT_EQ(Scene(), "Selection");
     EXPECT_EQ(Settings::GetInt(Keys::ShowAdOnPlay), 1);

@@ -74,8 +74,9 @@ TEST_F(PauseExitTest, PauseStopsTimeAfterItsScaleAndResumeLetsItRun) {
     EXPECT_EQ(Time::timeScale, 1);
     Seconds(0.25);
     EXPECT_EQ(Time::timeScale, 0);
-    pause->PauseClicked();  // a second press asks for another interstitial and changes nothing else
-    EXPECT_EQ(ads.calls, (std::vector<std::string>{"pause", "pause"}));
+    EXPECT_EQ(Interstitials(), 1);
+    pause->PauseClicked();  // a second press shows another interstitial and changes nothing else
+    EXPECT_EQ(Interstitials(), 2);
     EXPECT_EQ(Time::timeScale, 0);
     pause->ResumeClick();
     EXPECT_FALSE(ui->GamePause);
@@ -114,7 +115,8 @@ TEST_F(PauseExitTest, BackKeyByScene) {
     Seconds(0.25);
     Back();  // paused: the exit popup over it
     EXPECT_TRUE(exitLayer->activeSelf());
-    EXPECT_EQ(ads.calls.back(), "exit");
+    EXPECT_EQ(Interstitials(), 2) << "one for the pause popup, one for the exit popup";
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"custom:ON-EXIT-AD", "ON-EXIT-AD - Launch"}));
     exit->NoClick();
     Seconds(0.25);
     EXPECT_TRUE(exitLayer->activeSelf()) << "closes after 0.5 s of real time";
@@ -126,14 +128,18 @@ TEST_F(PauseExitTest, BackKeyByScene) {
     struct Case {
         const char* scene;
         const char* loads;  // "" for the exit popup
+        const char* sent;   // the analytics event of the back key
     };
-    for (const Case c : {Case{"mainmeny", ""}, Case{"Selection", "mainmeny"}, Case{"Store", "Selection"}}) {
+    for (const Case c : {Case{"mainmeny", "", "ON-EXIT-AD - mainmeny"},
+                         Case{"Selection", "mainmeny", "Selection Completed : Exit Clicked"},
+                         Case{"Store", "Selection", "Complete: Exit Clicked - Store"}}) {
         SCOPED_TRACE(c.scene);
         engine::SceneManager::LoadNow(c.scene);
         Build();
         MakeLoader();
         Seconds(3.0625);
         Back();
+        EXPECT_EQ(Sent().back(), c.sent);
         if (*c.loads) {
             EXPECT_EQ(loading::_loading->SceneName, c.loads);
             Seconds(5);
@@ -165,6 +171,7 @@ TEST_F(PauseExitTest, HomeGoesToTheHubThroughTheLoader) {
     pause->PauseClicked();
     Seconds(0.25);
     pause->Home();
+    EXPECT_EQ(Sent().back(), "Home From PAUSE- Launch");
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_FALSE(ui->GamePause);
     EXPECT_TRUE(Exit::stopAtLoading);

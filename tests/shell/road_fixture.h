@@ -7,40 +7,33 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "data/my_constants.h"
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/events.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/analytics.h"
 #include "platform/store/save_commit.h"
 #include "platform/store/savefolder.h"
 #include "platform/store/settings.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
-#include "shell/ad_requests.h"
+#include "services/ads_manager.h"
+#include "services/own_ads_manager.h"
 #include "shell/loading.h"
 
 namespace road {
 
 namespace fs = std::filesystem;
 constexpr double kDt = 1.0 / 16;  // exact in binary: waits end on frames
-
-// Records every request the shell makes of the advertisement layer.
-struct RecordingAds : AdRequests {
-    std::vector<std::string> calls;
-    void ShowInterstitial(const std::string& placement) override {
-        calls.push_back("interstitial " + placement);
-    }
-    void ShowCrossPermotion() override { calls.push_back("cross-promotion"); }
-    void ShowOnPause() override { calls.push_back("pause"); }
-    void ShowOnExit() override { calls.push_back("exit"); }
-    void CallRewardedAd(engine::Behaviour*) override { calls.push_back("rewarded"); }
-};
 
 class RoadTest : public ::testing::Test {
   protected:
@@ -49,7 +42,8 @@ class RoadTest : public ::testing::Test {
         engine::SceneManager::Install();
         engine::InputSystem::Install();
         engine::Tweens::Install();
-        ads.calls.clear();
+        engine::AdNetwork::Install();
+        engine::Analytics::Install();
         engine::World::Get().AddHook(engine::Phase::AfterFrame, [] { engine::SaveCommit::Commit(); });
         engine::Random::InitState(5);
         engine::SetLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
@@ -72,12 +66,13 @@ class RoadTest : public ::testing::Test {
         engine::SaveFolder::Set((dir / "save").string());
         engine::Settings::DeleteAll();
         MyConstants::ResetStatics();
-        AdRequests::Install(&ads);
+        OwnAdsManager::showCp = true;
         engine::SceneManager::LoadNow("Launch");
+        MakeAdsLayer();
     }
     void TearDown() override {
-        AdRequests::Install(nullptr);
         engine::World::Reset();
+        engine::AdNetwork::SetMode(engine::AdNetwork::Mode::Normal);
         engine::Settings::DeleteAll();
         engine::Time::timeScale = 1;
         engine::Content::dir = savedContent_;
@@ -108,11 +103,61 @@ class RoadTest : public ::testing::Test {
             tip->transform()->SetParent(panel->transform());
             l->tips.push_back(tip->AddComponent<engine::Text>());
         }
+        // The cross-promotion panel after it, with one entry.
+        engine::GameObject* cross = engine::GameObject::Create("CrossPromotion");
+        cross->transform()->SetParent(go->transform());
+        engine::GameObject* crossPanel = engine::GameObject::Create("Panel");
+        crossPanel->transform()->SetParent(cross->transform());
+        crossPanel->SetActive(false);
+        auto* own = cross->AddComponent<OwnAdsManager>();
+        own->Panel = crossPanel;
+        own->img = crossPanel->AddComponent<engine::Image>();
+        own->links.push_back({});
+        own->links.back().link = "https://example.org/other-game";
+        l->CrossPermotionShow = own;
         go->SetActive(true);
         return l;
     }
+    static bool CrossPromotionShown(const loading* l) {
+        return l->CrossPermotionShow && l->CrossPermotionShow->Panel->activeSelf();
+    }
 
-    RecordingAds ads;
+    // The advertisement layer as the launcher brings it, with the consent answered, over the local network
+    // in instant mode: everything is ready at once and a shown advertisement ends by itself.
+    void MakeAdsLayer() {
+        engine::AdNetwork::SetMode(engine::AdNetwork::Mode::Instant);
+        engine::Settings::SetInt("showConsent", 1);
+        engine::GameObject* go = engine::GameObject::Create("AdsManager");
+        go->AddComponent<AdsManager>();
+        go->AddComponent<AdsController>();
+        for (int i = 0; i < 3; ++i) Frame();
+        ASSERT_TRUE(engine::AdNetwork::IsInterstitialAvailable("Gameplay"));
+    }
+    static int Interstitials() { return engine::AdNetwork::counts().interstitialsShown; }
+    // The names of the analytics lines sent so far, custom events marked "custom:".
+    std::vector<std::string> Sent() const {
+        std::vector<std::string> names;
+        std::string text = engine::ReadFile((dir / "save" / engine::Analytics::kFile).string()).value_or("");
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            nlohmann::json j = nlohmann::json::parse(text.substr(at, end - at));
+            std::string name = j.value("service", "") == "custom" ? "custom:" : "";
+            name += j.value("name", "");
+            if (j.contains("parameter"))
+                name += " / " + j.value("parameter", "") + " / " + j.value("value", "");
+            names.push_back(name);
+            at = end + 1;
+        }
+        return names;
+    }
+    bool WasSent(const std::string& name) const {
+        for (const std::string& n : Sent())
+            if (n == name) return true;
+        return false;
+    }
+
     std::vector<std::string> logs;
     fs::path dir;
 
