@@ -34,23 +34,7 @@ void BurgerOrderManager::Start() {
 }
 
 void BurgerOrderManager::Update() {
-    if (GamePaused() || TutorialActive() || CantGoInBin) return;
-    if (singletap) {
-        if (tapcount == 2 && tapTimer < 1) {
-            tapTimer = 0.5f;
-            tapcount = 0;
-            singletap = false;
-            if (!serving) GotoBin();
-            return;
-        }
-        if (tapcount == 1 && tapTimer < 1) {
-            tapTimer += Time::deltaTime;
-            return;
-        }
-    }
-    tapcount = 0;
-    singletap = false;
-    tapTimer = 0.5f;
+    StepDoubleTap();
 }
 
 void BurgerOrderManager::OnServingExtraWork() {
@@ -70,18 +54,7 @@ void BurgerOrderManager::OnServingExtraWork() {
 }
 
 void BurgerOrderManager::FlyOnServe(int id) {
-    if (!_gameManager || id < 0 || id >= static_cast<int>(_gameManager->Activecustomers.size()) ||
-        !_gameManager->Activecustomers[static_cast<size_t>(id)]) {
-        LogWarn(path() + ": served customer " + std::to_string(id) + " is not seated; no flight");
-        return;
-    }
-    Vector3 h = transform()->position();
-    Vector3 c = _gameManager->Activecustomers[static_cast<size_t>(id)]->transform()->position();
-    Tweens::ScaleTo(gameObject(), Vector3::one(),
-                    TweenArgs::Over(0.1f).Delay(0.2f).Easing(EaseType::easeOutQuint).Local());
-    Vector3 mid((h.x + c.x - 1.5f) / 2, 2.5f + (h.y + c.y) / 2, 1);
-    Vector3 end(c.x - 1.5f, c.y + 3, 1);
-    Tweens::MoveToPath(gameObject(), {h, mid, end}, TweenArgs::Over(0.3f).Easing(EaseType::easeInOutBounce));
+    ServeFlight(id, Vector3::one(), 2.5f, 3, EaseType::easeInOutBounce);
 }
 
 void BurgerOrderManager::AddIngredient(_IngredientDetail* ingredient) {
@@ -92,10 +65,6 @@ void BurgerOrderManager::AddIngredient(_IngredientDetail* ingredient) {
         StartCoroutine(BunAnim());
     else
         StartCoroutine(BunAnim2(ingredient));
-}
-
-void BurgerOrderManager::SetColliderEnabled(bool on) {
-    if (auto* c = GetComponent<engine::Collider2D>()) c->SetEnabled(on);
 }
 
 Routine BurgerOrderManager::BunAnim() {
@@ -123,12 +92,7 @@ Routine BurgerOrderManager::BunAnim() {
 }
 
 Routine BurgerOrderManager::BunAnim2(Ref<_IngredientDetail> item) {
-    SetColliderEnabled(false);
-    MoveUp(item, 0.08f);
-    co_await WaitForSeconds(0.09f);
-    MoveUp(item, -0.08f);
-    co_await WaitForSeconds(0.1f);
-    SetColliderEnabled(true);
+    return Hop(std::move(item), true);
 }
 
 void BurgerOrderManager::Describe(TypeBuilder<BurgerOrderManager>& t) {

@@ -24,7 +24,4 @@ class BurgerOrderManager : public OrderManager {
     Routine BunAnim();
     Routine BunAnim2(Ref<_IngredientDetail> item);
     static void Describe(TypeBuilder<BurgerOrderManager>& t);
-
-  private:
-    void SetColliderEnabled(bool on);
 };

@@ -17,6 +17,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/renderer.h"
+#include "platform/input/camera.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 #include "shell/tween_player.h"
@@ -51,6 +52,87 @@ void _CustomerOrderController::AddBarFill(float d) {
 }
 void _CustomerOrderController::SetBarSprite(const engine::Sprite& s) {
     if (_patienceBar && s) _patienceBar->sprite = s;
+}
+
+void _CustomerOrderController::ShowMood(Mood mood) {
+    SetBarSprite(mood == Mood::Idle ? greenbar : mood == Mood::Frustrated ? yellowbar : redbar);
+}
+
+void _CustomerOrderController::TintMood(Mood mood) {
+    if (!_patienceBar) return;
+    _patienceBar->color = mood == Mood::Idle         ? Color{0, 1, 0, 1}
+                          : mood == Mood::Frustrated ? Color{1, 0.92156863f, 0.015686275f, 1}
+                                                     : Color{1, 0, 0, 1};
+}
+
+void _CustomerOrderController::MoodTrigger(Mood mood) {
+    Resetalltrigers();
+    Trigger(mood == Mood::Idle ? "Ide" : "Angry");
+}
+
+void _CustomerOrderController::PatienceLoop() {
+    if (GamePaused() || TutorialActive()) return;
+    if (_gameManager && _gameManager->CelebrityOn && !isCelebrity) return;
+    if (!isOnSeat || isleaving) return;
+
+    if (CustomerPatience <= 0) {
+        LogWarn(path() + ": CustomerPatience is " + std::to_string(CustomerPatience) +
+                "; the customer leaves");
+        t = 1;
+    }
+    const float step = CustomerPatience > 0 ? Time::deltaTime / CustomerPatience : 0.f;
+    if (t < threshold) {
+        t += step;
+        AddBarFill(-step);
+        if (t > 0.5f || FrustratedByOthers()) {
+            if (!angry) {
+                OnFrustrated();
+                frustrate = true;
+                angry = happy = idle = false;
+                ShowMood(Mood::Frustrated);
+                MoodTrigger(Mood::Frustrated);
+            }
+        } else if (!idle) {
+            idle = true;
+            angry = frustrate = happy = false;
+            MoodTrigger(Mood::Idle);
+            ShowMood(Mood::Idle);
+        }
+    } else if (t < 1) {
+        t += step;
+        AddBarFill(-step);
+        ShowMood(Mood::Angry);
+        if (!angry) {
+            angry = true;
+            MoodTrigger(Mood::Angry);
+        }
+    }
+    if (t >= 1 && !isleaving) {
+        isleaving = true;
+        Leave();
+    }
+    if (LevelEnded() && !isleaving) {
+        isleaving = true;
+        StopAllCoroutines();
+        float screenX = transform()->position().x;
+        if (auto* cam = engine::Camera::main())
+            screenX = cam->WorldToScreenPoint(transform()->position()).x -
+                      static_cast<float>(engine::Screen::width) / 2.f;
+        randomDirection = screenX < 0 ? 1 : 0;
+        Leave();
+    }
+}
+
+void _CustomerOrderController::GiveLevelTableTip() {
+    const float fill = BarFill();
+    const float base = static_cast<float>(MyConstants::TipAmount);
+    const int level = MyConstants::CurrentLevel;
+    // Level 1 counts more in the level's tip total than it pays.
+    const float counted = level == 1 ? 25.f : level == 2 ? 15.f : 10.f;
+    const float paid = level == 1 ? 20.f : counted;
+    if (_gameManager) _gameManager->tip += static_cast<float>(static_cast<int>(base + fill * counted));
+    cost += static_cast<int>(base + fill * paid);
+    hasTip = true;
 }
 
 void _CustomerOrderController::go() {
@@ -97,6 +179,8 @@ void _CustomerOrderController::go() {
         if (p) p->transform()->localScale = Vector3::one();
     }
     CupcakeActive = record && record->CupcakeOn;
+    // The seat's cupcake popup may still show for the customer who sat here before.
+    if (cupcakePopup && !CupcakeActive) cupcakePopup->SetActive(false);
     initialpos = position;
     if (!LevelEnded()) StartCoroutine(WalkIn());
     transform()->localScale = Vector3(scale, scale, scale);

@@ -92,6 +92,22 @@ class _CustomerOrderController : public KitchenBehaviour {
     float barAmount = 1;
 
     bool Flagged() const { return FastFoodCostumer || BakeryCostumer || SportsCostumer; }
+
+    // The patience loop every restaurant runs each frame: the bar empties over CustomerPatience seconds,
+    // the mood goes idle, frustrated (past half) and angry (past 0.7), the customer leaves when it runs
+    // out (at once for a patience of 0 or less) and walks out when the level ends.
+    enum class Mood { Idle, Frustrated, Angry };
+    void PatienceLoop();
+    // The restaurant's differences: another customer frustrates this one (the burger's smelly guest); this
+    // one just turned frustrated; the bar's look and the animator's trigger for a mood.
+    virtual bool FrustratedByOthers() const { return false; }
+    virtual void OnFrustrated() {}
+    virtual void ShowMood(Mood mood);  // the bar's sprite: greenbar, yellowbar, redbar
+    virtual void MoodTrigger(Mood mood);
+    // The bar tinted green, yellow or red instead of its sprite changed.
+    void TintMood(Mood mood);
+    // The tip by the level number: a share of the full bar, 25 (20 paid) on level 1, 15 on level 2, 10 on.
+    void GiveLevelTableTip();
     void Trigger(const std::string& name);
     void ResetTrigger(const std::string& name);
     virtual void Resetalltrigers() {}

@@ -5,7 +5,6 @@
 #include "kitchen/gameplay_tutorial.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
-#include "platform/input/camera.h"
 
 void FastFoodCustomers::Start() {
     Trigger("walk");
@@ -15,60 +14,16 @@ void FastFoodCustomers::Start() {
 }
 
 void FastFoodCustomers::Update() {
-    if (GamePaused() || TutorialActive()) return;
-    if (_gameManager && _gameManager->CelebrityOn && !isCelebrity) return;
-    if (!isOnSeat || isleaving) return;
+    PatienceLoop();
+}
 
-    if (CustomerPatience <= 0) {
-        LogWarn(path() + ": CustomerPatience is " + std::to_string(CustomerPatience) +
-                "; the customer leaves");
-        t = 1;
-    }
-    const float step = CustomerPatience > 0 ? Time::deltaTime / CustomerPatience : 0.f;
-    if (t < threshold) {
-        t += step;
-        AddBarFill(-step);
-        bool smelly = _gameManager && _gameManager->SmellyOn && !isSmelly;
-        if (t > 0.5f || smelly) {
-            if (!angry) {
-                if (isCelebrity && _gameManager) _gameManager->CelebrityOn = false;
-                frustrate = true;
-                angry = happy = idle = false;
-                SetBarSprite(yellowbar);
-                Resetalltrigers();
-                Trigger("Angry");
-            }
-        } else if (!idle) {
-            idle = true;
-            angry = frustrate = happy = false;
-            Resetalltrigers();
-            Trigger("Ide");
-            SetBarSprite(greenbar);
-        }
-    } else if (t < 1) {
-        t += step;
-        AddBarFill(-step);
-        SetBarSprite(redbar);
-        if (!angry) {
-            angry = true;
-            Resetalltrigers();
-            Trigger("Angry");
-        }
-    }
-    if (t >= 1 && !isleaving) {
-        isleaving = true;
-        Leave();
-    }
-    if (LevelEnded() && !isleaving) {
-        isleaving = true;
-        StopAllCoroutines();
-        float screenX = transform()->position().x;
-        if (auto* cam = engine::Camera::main())
-            screenX = cam->WorldToScreenPoint(transform()->position()).x -
-                      static_cast<float>(engine::Screen::width) / 2.f;
-        randomDirection = screenX < 0 ? 1 : 0;
-        Leave();
-    }
+bool FastFoodCustomers::FrustratedByOthers() const {
+    return _gameManager && _gameManager->SmellyOn && !isSmelly;
+}
+
+void FastFoodCustomers::OnFrustrated() {
+    // A frustrated celebrity no longer holds the others' patience.
+    if (isCelebrity && _gameManager) _gameManager->CelebrityOn = false;
 }
 
 void FastFoodCustomers::Give_Tips() {

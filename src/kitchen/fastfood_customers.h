@@ -7,6 +7,8 @@ class FastFoodCustomers : public _CustomerOrderController {
     void Give_Tips() override;
     void Check_ForSpecialCustomers(bool start) override;
     void Resetalltrigers() override;
+    bool FrustratedByOthers() const override;
+    void OnFrustrated() override;
 
     void Start() override;
     void Update() override;  // the patience loop

@@ -1,7 +1,9 @@
 #include "kitchen/kitchen_behaviour.h"
 
+#include "data/my_constants.h"
 #include "kitchen/game_manager.h"
 #include "kitchen/gameplay_tutorial.h"
+#include "kitchen/ingredient_detail.h"
 #include "shell/ui_controller.h"
 
 TM_REGISTER(KitchenBehaviour)
@@ -53,6 +55,23 @@ bool KitchenBehaviour::TutorialAt(const std::string& pref, int step) const {
 
 void KitchenBehaviour::AdvanceTutorial() const {
     if (tutorial_ && *tutorial_) (*tutorial_)->UpdateCount();
+}
+
+void KitchenBehaviour::ArmTutorial(bool flag, const std::string& pref, int id,
+                                   const _IngredientDetail* item) const {
+    if (flag && item && tutorial_ && *tutorial_ && item->UnlockAt == MyConstants::CurrentLevel)
+        (*tutorial_)->CheckPref(pref, id);
+}
+
+bool KitchenBehaviour::ApplyUnlockRule(GameObject* target, const _IngredientDetail* item,
+                                       const char* field) const {
+    if (!item) {
+        LogWarn(path() + ": " + field + ": no _IngredientDetail; the station stays as placed");
+        return target && target->activeSelf();
+    }
+    const bool on = item->Unlocked();
+    if (target) target->SetActive(on);
+    return on;
 }
 
 void KitchenBehaviour::LinkToLevel(Link how) {

@@ -14,6 +14,7 @@
 
 class _GameManager;
 class _GamePlayTutorial;
+class _IngredientDetail;
 
 class KitchenBehaviour : public Behaviour {
     TM_OBJECT(KitchenBehaviour, Behaviour)
@@ -56,6 +57,12 @@ class KitchenBehaviour : public Behaviour {
     }
     // Moves the tutorial to its next step (nothing outside a phase).
     void AdvanceTutorial() const;
+    // A station's tutorial arming: with `flag`, arms `pref` (sequence `id`) in the level that first has
+    // `item` in the kitchen (the level number equals its UnlockAt).
+    void ArmTutorial(bool flag, const std::string& pref, int id, const _IngredientDetail* item) const;
+    // A station's unlock rule: `target` is on for the level when the city's open levels reach `item`'s
+    // UnlockAt, off otherwise. False when it is off (or, logged, when there is no item to decide).
+    bool ApplyUnlockRule(GameObject* target, const _IngredientDetail* item, const char* field) const;
 
     // Links the piece to the scene's level manager and tutorial: `FillEmpty` keeps links the scene data or
     // a spawner set, `Replace` takes the scene's wherever it has one.

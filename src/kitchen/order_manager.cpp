@@ -1,5 +1,7 @@
 #include "kitchen/order_manager.h"
 
+#include <algorithm>
+
 #include "data/my_constants.h"
 #include "data/task_manager.h"
 #include "kitchen/customer_order_controller.h"
@@ -96,15 +98,20 @@ void OrderManager::GotoBin() {
 
 void OrderManager::Fly() {
     for (auto& i : Ingredients)
-        if (i) RaiseOrder(i->gameObject(), 100);
+        if (i && !std::any_of(lifted_.begin(), lifted_.end(),
+                              [&](const Ref<GameObject>& g) { return g.get() == i->gameObject(); })) {
+            RaiseOrder(i->gameObject(), 100);
+            lifted_.emplace_back(i->gameObject());
+        }
     if (isPlates) RaiseOrder(gameObject(), 100);
     Tweens::ScaleTo(gameObject(), Vector3(0.8f, 0.8f, 0.8f),
                     TweenArgs::Over(0.1f).Delay(0.2f).Easing(EaseType::easeInOutQuint).Local());
 }
 
 void OrderManager::SetOrder() {
-    for (auto& i : Ingredients)
-        if (i) RaiseOrder(i->gameObject(), -100);
+    for (auto& g : lifted_)
+        if (g) RaiseOrder(g.get(), -100);
+    lifted_.clear();
     transform()->localPosition = initialpos;
     transform()->localScale = oldscale;
     if (isPlates) RaiseOrder(gameObject(), -100);
@@ -124,6 +131,59 @@ void OrderManager::EmptyList() {
 
 void OrderManager::AddIngredient(_IngredientDetail* ingredient) {
     Ingredients.emplace_back(ingredient);
+}
+
+void OrderManager::StepDoubleTap() {
+    if (GamePaused() || TutorialActive() || CantGoInBin) return;
+    if (singletap) {
+        if (tapcount == 2 && tapTimer < 1) {
+            tapTimer = 0.5f;
+            tapcount = 0;
+            singletap = false;
+            if (!serving) GotoBin();
+            return;
+        }
+        if (tapcount == 1 && tapTimer < 1) {
+            tapTimer += Time::deltaTime;
+            return;
+        }
+    }
+    tapcount = 0;
+    singletap = false;
+    tapTimer = 0.5f;
+}
+
+void OrderManager::ServeFlight(int id, Vector3 scale, float rise, float drop, EaseType ease) {
+    if (!_gameManager || id < 0 || id >= static_cast<int>(_gameManager->Activecustomers.size()) ||
+        !_gameManager->Activecustomers[static_cast<size_t>(id)]) {
+        LogWarn(path() + ": served customer " + std::to_string(id) + " is not seated; no flight");
+        return;
+    }
+    Vector3 h = transform()->position();
+    Vector3 c = _gameManager->Activecustomers[static_cast<size_t>(id)]->transform()->position();
+    Tweens::ScaleTo(gameObject(), scale,
+                    TweenArgs::Over(0.1f).Delay(0.2f).Easing(EaseType::easeOutQuint).Local());
+    Vector3 mid((h.x + c.x - 1.5f) / 2, rise + (h.y + c.y) / 2, 1);
+    Vector3 end(c.x - 1.5f, c.y + drop, 1);
+    Tweens::MoveToPath(gameObject(), {h, mid, end}, TweenArgs::Over(0.3f).Easing(ease));
+}
+
+void OrderManager::SetColliderEnabled(bool on) {
+    if (auto* c = GetComponent<engine::Collider2D>()) c->SetEnabled(on);
+}
+
+Routine OrderManager::Hop(Ref<_IngredientDetail> item, bool lockCollider) {
+    auto move = [](const Ref<_IngredientDetail>& i, float dy) {
+        if (i)
+            Tweens::MoveAdd(i->gameObject(), Vector3(0, dy, 0),
+                            TweenArgs::Over(0.07f).Easing(EaseType::linear).Local());
+    };
+    if (lockCollider) SetColliderEnabled(false);
+    move(item, 0.08f);
+    co_await WaitForSeconds(0.09f);
+    move(item, -0.08f);
+    co_await WaitForSeconds(0.1f);
+    if (lockCollider) SetColliderEnabled(true);
 }
 
 bool OrderManager::SearchIngredient(int id) const {

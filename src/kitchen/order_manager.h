@@ -9,6 +9,7 @@
 #include "kitchen/kitchen_behaviour.h"
 #include "platform/input/events.h"
 #include "platform/input/physics.h"
+#include "platform/tween/ease.h"
 
 class _GameManager;
 class _GamePlayTutorial;
@@ -62,6 +63,17 @@ class OrderManager : public KitchenBehaviour,
     static void Describe(TypeBuilder<OrderManager>& t);
 
   protected:
+    // What the restaurants' holders share.
+    // The double tap to bin, every frame: a second accepted tap within 0.5 s of unpaused play bins the
+    // contents, unless the first one served them.
+    void StepDoubleTap();
+    // The flight to served customer `id` (an index of Activecustomers): scale to `scale` after 0.2 s, then
+    // along an arc `rise` above the midpoint to `drop` above the customer, 1.5 to its left.
+    void ServeFlight(int id, Vector3 scale, float rise, float drop, engine::EaseType ease);
+    // The small hop of a new item; `lockCollider` keeps the holder from taking taps meanwhile.
+    Routine Hop(Ref<_IngredientDetail> item, bool lockCollider);
+    void SetColliderEnabled(bool on);
+
     // The double tap: a second tap counts while the clock, reset to 0.5, stays below 1.
     float tapTimer = 0.7f;
     bool singletap = false;
@@ -70,6 +82,10 @@ class OrderManager : public KitchenBehaviour,
     bool beginDrag = false;  // the tap lock
     Vector3 oldscale;
     Vector3 initialpos;
+
+  private:
+    // The items Fly lifted: SetOrder lowers these, not an item put on after the lift (a refill).
+    std::vector<Ref<GameObject>> lifted_;
 };
 
 // The plate a station's item goes to: the first of `plates` that is active, lacks `id` and, with
