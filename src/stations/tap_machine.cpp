@@ -172,8 +172,7 @@ void OvenMachine::Start() {
     LinkToLevel(Link::FillEmpty);
     ArmTutorial(CanSendTutorialCall, Pref, TutorialID,
                 prefabIngredient ? prefabIngredient->GetComponent<_IngredientDetail>() : nullptr);
-    StartMachine();
-    SwitchHoldersOn();
+    if (StartMachine()) SwitchHoldersOn();
 }
 
 void OvenMachine::StartCookingFunctionality() {
@@ -218,8 +217,7 @@ void EmpanadaMachine::Start() {
     LinkToLevel(Link::FillEmpty);
     ArmTutorial(CanSendTutorialCall, Pref, TutorialID,
                 prefabIngredient ? prefabIngredient->GetComponent<_IngredientDetail>() : nullptr);
-    StartMachine();
-    SwitchHoldersOn();
+    if (StartMachine()) SwitchHoldersOn();
     if (auto* c = GetComponent<engine::Collider2D>()) c->SetEnabled(true);
 }
 
