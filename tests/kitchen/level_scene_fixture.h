@@ -31,12 +31,13 @@ class LevelSceneTest : public progresstest::ProgressTest {
         ProgressTest::TearDown();
     }
 
-    // Opens level `level` of the burger kitchen from the current save, all randomness seeded by `seed`.
-    void Open(int level, std::uint64_t seed = 1) {
+    // Opens level `level` of a kitchen (the burger's unless said) from the current save, all randomness
+    // seeded by `seed`.
+    void Open(int level, std::uint64_t seed = 1, const std::string& city = "City1") {
         engine::Random::InitState(seed);
         std::string error;
         ASSERT_TRUE(CreatePersistentObjects(error)) << error;
-        ASSERT_TRUE(StartLevelForDevelopment("City1", level));
+        ASSERT_TRUE(StartLevelForDevelopment(city, level));
         Run("frames 2");  // the scene loads at the end of the first, and starts in the second
     }
 

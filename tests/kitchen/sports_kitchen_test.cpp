@@ -156,7 +156,8 @@ class SportsCustomerTest : public SportsKitchenTest {
     // A sports customer seated on its seat after its spawner's steps, ordering one product of `ings`.
     SportsCustomer* Seat(std::vector<_IngredientDetail*> ings, bool cupcake = false) {
         auto* list = Obj("Levels", stage)->AddComponent<customerOrderArray>();
-        GameObject* product = engine::World::Get().NewObject("ProductTemplate", engine::World::kTemplateScene);
+        GameObject* product =
+            engine::World::Get().NewObject("ProductTemplate", engine::World::kTemplateScene);
         auto* p = product->AddComponent<_ProductManager>();
         for (auto* i : ings) p->Ingredients.emplace_back(i);
         LevelDetail level;
