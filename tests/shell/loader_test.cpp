@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "data/settings_keys.h"
+#include "platform/core/scene.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/canvas.h"
 #include "road_fixture.h"
 #include "shell/launchers.h"
 
@@ -192,6 +194,29 @@ TEST_F(RoadTest, NetworkLauncherTriesAgainUntilReachable) {
     EXPECT_EQ(Scene(), "Selection");
     EXPECT_EQ(Sent().back(), "SystemStateEvents / InternetState / ReachableViaLocalAreaNetwork");
     engine::Network::SetOverride(engine::Network::Override::Auto);
+}
+
+// The game's own loader template carries its cross-promotion panel, which draws over the loading panel and
+// shows an entry when offered.
+TEST_F(RoadTest, TheGamesLoaderCarriesItsCrossPromotion) {
+    engine::Content::dir = TM_SOURCE_CONTENT;
+    engine::GameObject* go = engine::Instantiate(engine::Templates::Get("Loading"));
+    auto* l = go->GetComponent<loading>();
+    ASSERT_TRUE(l);
+    ASSERT_TRUE(l->CrossPermotionShow);
+    OwnAdsManager* own = l->CrossPermotionShow;
+    EXPECT_EQ(own->transform()->parent(), go->transform());
+    EXPECT_NE(own->gameObject(), l->panel()) << "the loading panel stays the first child";
+    EXPECT_FALSE(own->links.empty());
+    auto* over = own->GetComponent<engine::Canvas>();
+    ASSERT_TRUE(over);
+    EXPECT_TRUE(over->isSortingRoot());
+    EXPECT_GT(over->passOrder(), go->GetComponent<engine::Canvas>()->passOrder());
+    EXPECT_FALSE(own->Panel->activeSelf());
+    own->ShowCrossPermotion();
+    Seconds(0.125);
+    EXPECT_TRUE(own->Panel->activeSelf());
+    EXPECT_EQ(own->shownIndex(), 0);
 }
 
 }  // namespace
