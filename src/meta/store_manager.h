@@ -146,6 +146,9 @@ class StoreManager : public Behaviour, public ISaveFileOwner {
     // Shows the picture of item I's button for level L (label hidden, aspect kept).
     void ShowButtonPicture(int i, int level);
 
+    GameObject* ButtonOf(int i) const;
+    engine::Text* LabelOf(int i) const;
+
   private:
     // Reads the element back into memory; false when there is none.
     bool ReadBack();
@@ -153,8 +156,6 @@ class StoreManager : public Behaviour, public ISaveFileOwner {
     void WriteElement(bool fresh);
     void WriteRecord(int id);
     void ShowTab(StoreItem::ItemType type);
-    GameObject* ButtonOf(int i) const;
-    engine::Text* LabelOf(int i) const;
     void FillPanel(int index);
 };
 

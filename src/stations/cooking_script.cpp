@@ -104,7 +104,7 @@ void _CookingScript::Start() {
         totalCookingTime = 0;
     }
 
-    PlaySound(&SoundController::PlaySizzlingSound, totalCookingTime);
+    if (sizzlesOnStart_) PlaySound(&SoundController::PlaySizzlingSound, totalCookingTime);
     _greenbar = greenBar ? greenBar->GetComponent<engine::Image>() : nullptr;
     SetSprite(Uncooked, "Uncooked");
 
@@ -205,7 +205,7 @@ void _CookingScript::SetOrder() {
 
 void _CookingScript::gotobin() {
     if (TutorialIs("BurnTutorial")) AdvanceTutorial();
-    LeaveHolder(true);
+    LeaveHolder(hidesLightOnBin_);
     if (_gameManager) _gameManager->bindetuction(BinPenalty());
     engine::Destroy(gameObject());
 }
@@ -240,7 +240,7 @@ void _CookingScript::StepCooking() {
     if (isReserve || GamePaused() || overBurn || LevelEnded()) return;
     if (t < 1) {
         float T = totalCookingTime;
-        if (TutorialActive()) T /= 3;
+        if (fasterInTutorial_ && TutorialActive()) T /= 3;
         // A time of 0 (burn protection, or a stove set so) completes at once.
         t = T > 0 ? t + Time::deltaTime / T : 1;
         if (engine::Input::GetKeyDown(engine::KeyCode::A)) t = 1;
@@ -276,7 +276,7 @@ void _CookingScript::BecomeCooked() {
     SetCollider(true);
     SwitchParticles(cookingParticles.get(), true);
     SetSprite(CookedSprite, "CookedSprite");
-    StartCoroutine("cooked");
+    StartCoroutine(blinkRoutine_);
 }
 
 void _CookingScript::StepBurnt() {
@@ -292,14 +292,14 @@ void _CookingScript::StepBurnt() {
     }
     if (!firstFrame) return;
     isburn = true;
-    if (tutorial) tutorial->CheckPref("BurnTutorial", burnId);
+    if (armsBurnTutorial_ && tutorial) tutorial->CheckPref("BurnTutorial", burnId);
     ShowCanvas(false);
     if (_gameManager) _gameManager->hasburn = true;
     AchivementController::SetBack(kBurnFreeAchievement, 0);
     AchivementController::SetBack(kBurnFreeAchievement2, 0);
     AchivementController::Count(kBurnCountAchievement);
     SetSprite(burnSprite, "burnSprite");
-    SwitchParticles(Burn_Particles.get(), true);
+    if (armsBurnTutorial_) SwitchParticles(Burn_Particles.get(), true);
 }
 
 Routine _CookingScript::cooked() {

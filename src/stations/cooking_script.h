@@ -125,6 +125,13 @@ class _CookingScript : public KitchenBehaviour,
     void ShowCanvas(bool on);
     Routine Pop();
 
+    // What the gourmet item does otherwise; its constructor sets them.
+    bool sizzlesOnStart_ = true;
+    bool fasterInTutorial_ = true;  // three times as fast during a tutorial phase
+    bool armsBurnTutorial_ = true;  // a burn arms "BurnTutorial" and shows Burn_Particles
+    bool hidesLightOnBin_ = true;   // binning hides the holder's light
+    const char* blinkRoutine_ = "cooked";
+
   private:
     bool binned_ = false;  // sent to the bin this frame
 };

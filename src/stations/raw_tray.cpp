@@ -12,7 +12,8 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 #include "shell/tween_player.h"
-#include "stations/cooking_script.h"
+#include "stations/gourmet_cooking_script.h"
+#include "stations/topping.h"
 
 using engine::EaseType;
 using engine::TweenArgs;
@@ -20,6 +21,7 @@ using engine::Tweens;
 
 TM_REGISTER(_TapIngredientsRaw)
 TM_REGISTER(_CuttingBoard)
+TM_REGISTER(GourmetSeasame)
 
 namespace {
 void SetColliderOf(GameObject* go, bool on) {
@@ -60,20 +62,23 @@ void _TapIngredientsRaw::Start() {
         if (!stove)
             LogWarn(path() + ": _TapIngredientsRaw: holders: the first slot has no _IngredientDetail");
         n = stove ? stove->DishesAt(stove->Level()) : 0;
-        if (n > static_cast<int>(holders.size())) {
-            LogWarn(path() + ": _TapIngredientsRaw: holders: " + std::to_string(holders.size()) +
-                    " slots for " + std::to_string(n) + " in use");
-            n = static_cast<int>(holders.size());
-        }
-        for (int i = 0; i < n; ++i)
-            if (holders[i]) holders[i]->gameObject()->SetActive(true);
-        if (haslockImg) {
-            const bool burnProof = Settings::GetInt(Keys::CityKey("BurnProof")) != 0;
-            SwitchFirst(path(), burnProof ? "locksUpdated" : "locks", burnProof ? locksUpdated : locks, n,
-                        false);
-        }
+        ShowSlots();
     }
     SetOwnCollider(true);
+}
+
+void _TapIngredientsRaw::ShowSlots() {
+    if (n > static_cast<int>(holders.size())) {
+        LogWarn(path() + ": " + type().name + ": holders: " + std::to_string(holders.size()) + " slots for " +
+                std::to_string(n) + " in use");
+        n = static_cast<int>(holders.size());
+    }
+    for (int i = 0; i < n; ++i)
+        if (holders[i]) holders[i]->gameObject()->SetActive(true);
+    if (haslockImg) {
+        const bool burnProof = Settings::GetInt(Keys::CityKey("BurnProof")) != 0;
+        SwitchFirst(path(), burnProof ? "locksUpdated" : "locks", burnProof ? locksUpdated : locks, n, false);
+    }
 }
 
 void _TapIngredientsRaw::OnPointerDown(engine::PointerEventData&) {
@@ -94,7 +99,7 @@ void _TapIngredientsRaw::MouseDownHoya() {
     tap = false;
 }
 
-GameObject* _TapIngredientsRaw::PlaceOnFreeSlot() {
+GameObject* _TapIngredientsRaw::PlaceOnFreeSlot(bool pop) {
     if (!Ingredient) {
         LogWarn(path() + ": _TapIngredientsRaw: Ingredient: missing; the tap creates nothing");
         return nullptr;
@@ -117,7 +122,7 @@ GameObject* _TapIngredientsRaw::PlaceOnFreeSlot() {
         copy->transform()->localPosition = position;
         holder->isFull = true;
         SetColliderOf(slot->gameObject(), false);
-        StartCoroutine(Pop(copy, OrOne(scale)));
+        if (pop) StartCoroutine(Pop(copy, OrOne(scale)));
         CompleteTutorialStep();
         return copy;
     }
@@ -227,4 +232,47 @@ void _CuttingBoard::Describe(TypeBuilder<_CuttingBoard>& t) {
         .field("_tapcount", &_CuttingBoard::_tapcount)
         .field("cantap", &_CuttingBoard::cantap)
         .field("s", &_CuttingBoard::s);
+}
+
+// ---- the gourmet tray ----
+
+void GourmetSeasame::Start() {
+    LinkToLevel(Link::Replace);
+    _IngredientDetail* unlock = RefrenceObj ? RefrenceObj->GetComponent<_IngredientDetail>() : nullptr;
+    if (!unlock)
+        LogWarn(path() + ": GourmetSeasame: RefrenceObj: no _IngredientDetail; the tray stays unlocked");
+    const bool unlocked = !unlock || unlock->Unlocked();
+    if (!unlocked) gameObject()->SetActive(false);
+    if (HolderParent) HolderParent->SetActive(unlocked);
+    if (ForContaner) {
+        n = 1;
+    } else {
+        _IngredientDetail* stove = StoveDetail();
+        if (!stove) LogWarn(path() + ": GourmetSeasame: holders: the first slot has no _IngredientDetail");
+        n = stove ? stove->DishesAt(stove->Level()) : 0;
+    }
+    if (n <= 0) return;
+    ShowSlots();
+}
+
+void GourmetSeasame::MouseDownHoya() {
+    if (!Accepts()) return;
+    tap = true;
+    GameObject* copy = PlaceOnFreeSlot(false);
+    if (auto* item = copy ? copy->GetComponent<GourmetCookingScript>() : nullptr) {
+        if (!Foodwarmer.empty()) item->FoodWArmer = Foodwarmer;
+        if (ForContaner) item->Container = Container;
+    }
+    if (copy && disableImage) {
+        if (auto* r = GetComponent<engine::SpriteRenderer>()) r->SetEnabled(false);
+        SetOwnCollider(false);
+    }
+    tap = false;
+}
+
+void GourmetSeasame::Describe(TypeBuilder<GourmetSeasame>& t) {
+    t.field("disableImage", &GourmetSeasame::disableImage)
+        .field("Container", &GourmetSeasame::Container)
+        .field("ForContaner", &GourmetSeasame::ForContaner)
+        .field("Foodwarmer", &GourmetSeasame::Foodwarmer);
 }

@@ -61,8 +61,11 @@ class _TapIngredientsRaw : public KitchenBehaviour,
 
   protected:
     bool Accepts() const;
-    // Puts a copy of `Ingredient` on the first free slot in use; the copy, or null when all are taken.
-    GameObject* PlaceOnFreeSlot();
+    // Puts a copy of `Ingredient` on the first free slot in use (popping it when `pop`); the copy, or null
+    // when all are taken.
+    GameObject* PlaceOnFreeSlot(bool pop = true);
+    // Switches the first `n` slots on and, with lock images, their locks off.
+    void ShowSlots();
     void CompleteTutorialStep();
     void SetOwnCollider(bool on);
     Routine Pop(Ref<GameObject> item, Vector3 to);
@@ -95,4 +98,21 @@ class _CuttingBoard : public KitchenBehaviour {
     void OnMouseDown() override;
 
     static void Describe(TypeBuilder<_CuttingBoard>& t);
+};
+
+class _Container;
+
+// The gourmet tray: it may serve one slot whose items refill a serving container, hand its items food
+// warmers, and vanish after one use.
+class GourmetSeasame : public _TapIngredientsRaw {
+    TM_OBJECT(GourmetSeasame, _TapIngredientsRaw)
+    bool disableImage = false;  // the tray hides itself after one item
+    Ref<_Container> Container;
+    bool ForContaner = false;  // one slot, whose items refill `Container`
+    std::vector<Ref<HolderScript>> Foodwarmer;
+
+    void Start() override;
+    void MouseDownHoya() override;
+
+    static void Describe(TypeBuilder<GourmetSeasame>& t);
 };
