@@ -17,7 +17,9 @@ void GourmetStoreManager::Describe(TypeBuilder<GourmetStoreManager>& t) {
         .field("onPos", &GourmetStoreManager::onPos)
         .field("ScrollObj", &GourmetStoreManager::ScrollObj)
         .field("recomended", &GourmetStoreManager::recomended)
-        .field("posSet", &GourmetStoreManager::posSet);
+        .field("posSet", &GourmetStoreManager::posSet)
+        .field("labels", &GourmetStoreManager::labels)
+        .setsText();
 }
 
 namespace {
@@ -35,7 +37,8 @@ void GourmetStoreManager::Start() {
     for (int i = 0; i < static_cast<int>(storeItems.size()); ++i) {
         StoreItem& item = storeItems[static_cast<size_t>(i)];
         if (item.recommend) item.recommend->SetEnabled(false);
-        engine::Text* label = LabelOf(i);
+        engine::Text* label =
+            i < static_cast<int>(labels.size()) ? labels[static_cast<size_t>(i)].get() : LabelOf(i);
         if (label && item.prefabObj)
             label->text =
                 words ? words->GetLocalizedValue(item.prefabObj->Name, label, false) : item.prefabObj->Name;

@@ -15,6 +15,9 @@ class GourmetStoreManager : public StoreManager {
     Ref<GameObject> ScrollObj;
     bool recomended = false;
     bool posSet = false;
+    // The item buttons' name labels, which the store fills in the player's language (the button's first
+    // child's text when the scene names none).
+    std::vector<Ref<engine::Text>> labels;
 
     void UpdateExtraWork(int currentItem) override;
     void OnClickTab(const std::string& tabname) override;

@@ -121,7 +121,12 @@ void StoreScreenManager::LoadSceneFirstTime() {
     }
     levels->SetLevel(0);
     levels->show_target();
-    levels->loadscene("BurgerGamePlay");
+    // The first visit plays the city's own level 1 (a development start may open any city's store first).
+    const std::string world = MyConstants::CurrentWorld;
+    levels->loadscene(world == "City2"   ? "SportsGamePlay"
+                      : world == "City3" ? "BakeryGamePlay"
+                      : world == "City4" ? "GourmetGamePlay"
+                                         : "BurgerGamePlay");
 }
 
 void StoreScreenManager::Onclick() {
