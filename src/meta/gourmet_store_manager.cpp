@@ -1,10 +1,10 @@
 #include "meta/gourmet_store_manager.h"
 
 #include "data/data_controller.h"
-#include "data/localization.h"
 #include "data/settings_keys.h"
 #include "kitchen/ingredient_detail.h"
 #include "meta/burger_store_manager.h"
+#include "meta/meta_links.h"
 
 TM_REGISTER(GourmetStoreManager)
 
@@ -33,15 +33,12 @@ void GourmetStoreManager::Start() {
     ElementName = "GourmetStore";
     GourmetDataManager* stats = Stats();
     if (stats) stats->LoadDetails();
-    LocalizationManager* words = LocalizationManager::instance.get();
     for (int i = 0; i < static_cast<int>(storeItems.size()); ++i) {
         StoreItem& item = storeItems[static_cast<size_t>(i)];
         if (item.recommend) item.recommend->SetEnabled(false);
         engine::Text* label =
             i < static_cast<int>(labels.size()) ? labels[static_cast<size_t>(i)].get() : LabelOf(i);
-        if (label && item.prefabObj)
-            label->text =
-                words ? words->GetLocalizedValue(item.prefabObj->Name, label, false) : item.prefabObj->Name;
+        if (label && item.prefabObj) label->text = meta::Localized(item.prefabObj->Name, label);
     }
     StartStore(stats ? stats->levelCount : 1, {false, ScrollObj.get(), &posSet});
     if (GameObject* first = ButtonOf(0)) LogInfo("a" + std::to_string(first->transform()->childCount()));
