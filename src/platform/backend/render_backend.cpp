@@ -1,10 +1,11 @@
 #include "platform/backend/render_backend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cctype>
 #include <system_error>
+
+#include "platform/backend/image_library.h"
 
 namespace engine {
 
@@ -55,6 +56,11 @@ void RenderBackend::FillRect(FloatRect rect, Color color, const std::optional<In
 }
 
 bool RenderBackend::SavePNG(const std::filesystem::path& file, std::string* error) {
+    const ImageApi& img = Images();
+    if (!img.error.empty()) {
+        if (error) *error = "cannot save " + file.string() + ": " + img.error;
+        return false;
+    }
     Pixels px;
     if (!ReadPixels(px, error)) return false;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data.data(), px.width, px.height, 32, px.width * 4,
@@ -65,7 +71,7 @@ bool RenderBackend::SavePNG(const std::filesystem::path& file, std::string* erro
     }
     std::filesystem::path tmp = file;
     tmp += ".tmp";
-    const int rc = IMG_SavePNG(s, tmp.string().c_str());
+    const int rc = img.IMG_SavePNG(s, tmp.string().c_str());
     SDL_FreeSurface(s);
     std::error_code ec;
     if (rc != 0) {

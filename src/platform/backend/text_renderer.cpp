@@ -9,12 +9,52 @@
 #include <fstream>
 
 #include "platform/base/log.h"
+#include "platform/base/shared_library.h"
 
 namespace engine {
 
 namespace {
 
 constexpr int kMaxPixelSize = 512;
+
+// SDL_ttf, opened by the first font (a headless run that draws nothing never needs one).
+struct TtfApi {
+    decltype(&::TTF_Init) TTF_Init;
+    decltype(&::TTF_Quit) TTF_Quit;
+    decltype(&::TTF_OpenFontRW) TTF_OpenFontRW;
+    decltype(&::TTF_CloseFont) TTF_CloseFont;
+    decltype(&::TTF_SetFontDirection) TTF_SetFontDirection;
+    decltype(&::TTF_SetFontWrappedAlign) TTF_SetFontWrappedAlign;
+    decltype(&::TTF_GlyphIsProvided32) TTF_GlyphIsProvided32;
+    decltype(&::TTF_SizeUTF8) TTF_SizeUTF8;
+    decltype(&::TTF_FontHeight) TTF_FontHeight;
+    decltype(&::TTF_FontLineSkip) TTF_FontLineSkip;
+    decltype(&::TTF_RenderUTF8_Blended) TTF_RenderUTF8_Blended;
+    decltype(&::TTF_RenderUTF8_Blended_Wrapped) TTF_RenderUTF8_Blended_Wrapped;
+    std::string error;  // empty when every function was found
+};
+const TtfApi& Ttf() {
+    static const TtfApi api = [] {
+        TtfApi a{};
+        SharedLibrary lib("libSDL2_ttf-2.0.so.0");
+        TM_BIND(lib, a, TTF_Init);
+        TM_BIND(lib, a, TTF_Quit);
+        TM_BIND(lib, a, TTF_OpenFontRW);
+        TM_BIND(lib, a, TTF_CloseFont);
+        TM_BIND(lib, a, TTF_SetFontDirection);
+        TM_BIND(lib, a, TTF_SetFontWrappedAlign);
+        TM_BIND(lib, a, TTF_GlyphIsProvided32);
+        TM_BIND(lib, a, TTF_SizeUTF8);
+        TM_BIND(lib, a, TTF_FontHeight);
+        TM_BIND(lib, a, TTF_FontLineSkip);
+        TM_BIND(lib, a, TTF_RenderUTF8_Blended);
+        TM_BIND(lib, a, TTF_RenderUTF8_Blended_Wrapped);
+        a.error = lib.error();
+        return a;
+    }();
+    return api;
+}
+const TtfApi* g_ttf = nullptr;  // set once SDL_ttf started: every font call below runs after that
 
 // Next code point of UTF-8 text; malformed bytes read as U+FFFD one byte at a time.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
@@ -38,7 +78,7 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
 }
 
 bool Provides(TTF_Font* f, char32_t cp) {
-    return TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)) != 0;
+    return g_ttf->TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)) != 0;
 }
 
 bool IsSpace(char32_t c) {
@@ -125,17 +165,30 @@ std::filesystem::path FindSystemFont(std::string_view fileName) {
     return {};
 }
 
-TextRenderer::TextRenderer(RenderBackend& backend) : backend_(backend) {
-    ttfInit_ = TTF_Init() == 0;
-    if (!ttfInit_) LogError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+TextRenderer::TextRenderer(RenderBackend& backend) : backend_(backend) {}
+
+bool TextRenderer::StartTtf() {
+    if (ttfTried_) return ttfInit_;
+    ttfTried_ = true;
+    const TtfApi& ttf = Ttf();
+    if (!ttf.error.empty()) {
+        LogError("cannot start SDL_ttf: " + ttf.error);
+        return false;
+    }
+    ttfInit_ = ttf.TTF_Init() == 0;
+    if (ttfInit_)
+        g_ttf = &ttf;
+    else
+        LogError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    return ttfInit_;
 }
 
 TextRenderer::~TextRenderer() {
     for (auto& [key, e] : entries_)
         if (e.block.texture) backend_.DestroyTexture(e.block.texture);
     for (auto& f : fonts_)
-        for (auto& [size, ttf] : f->sizes) TTF_CloseFont(ttf);
-    if (ttfInit_) TTF_Quit();
+        for (auto& [size, ttf] : f->sizes) g_ttf->TTF_CloseFont(ttf);
+    if (ttfInit_) g_ttf->TTF_Quit();
 }
 
 FontId TextRenderer::LoadFont(const std::filesystem::path& file, std::string* error) {
@@ -143,7 +196,7 @@ FontId TextRenderer::LoadFont(const std::filesystem::path& file, std::string* er
         if (error) *error = "font " + file.string() + ": " + why;
         return FontId{};
     };
-    if (!ttfInit_) return fail("SDL_ttf is not available");
+    if (!StartTtf()) return fail("SDL_ttf is not available");
     for (std::size_t i = 0; i < fonts_.size(); i++)
         if (fonts_[i]->file == file) return FontId{static_cast<std::uint16_t>(i + 1)};
     if (fonts_.size() >= 0xFFFF) return fail("too many fonts");
@@ -176,10 +229,10 @@ TTF_Font* TextRenderer::Sized(FontId font, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     if (auto it = f.sizes.find(pixelSize); it != f.sizes.end()) return it->second;
     SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
-    TTF_Font* ttf = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    TTF_Font* ttf = rw ? g_ttf->TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!ttf) return nullptr;
     // Strings come in visual order (see the header): shape them left to right.
-    TTF_SetFontDirection(ttf, TTF_DIRECTION_LTR);
+    g_ttf->TTF_SetFontDirection(ttf, TTF_DIRECTION_LTR);
     f.sizes.emplace(pixelSize, ttf);
     return ttf;
 }
@@ -203,7 +256,7 @@ std::string TextRenderer::BreakLines(std::string_view text, FontId font, int pix
     if (!ttf || wrapWidth <= 0) return std::string(text);
     auto width = [&](std::string_view part) {
         int w = 0, h = 0;
-        return TTF_SizeUTF8(ttf, std::string(part).c_str(), &w, &h) == 0 ? w : 0;
+        return g_ttf->TTF_SizeUTF8(ttf, std::string(part).c_str(), &w, &h) == 0 ? w : 0;
     };
     std::string out;
     std::size_t start = 0;
@@ -287,20 +340,20 @@ const TextBlock& TextRenderer::Render(std::string_view text, const TextStyle& st
     // knows nothing of right-to-left lines.
     const std::string s = font ? BreakLines(text, chosen, key.size, key.wrap) : std::string();
     if (font && s.empty()) {
-        e.block.size = {0, TTF_FontHeight(font)};
+        e.block.size = {0, g_ttf->TTF_FontHeight(font)};
     } else if (font) {
         const SDL_Color white{255, 255, 255, 255};
         SDL_Surface* surface;
         if (s.find('\n') != std::string::npos) {
             // Right-to-left lines start at the right: a block placed at the left keeps its lines flush right.
             const bool rightToLeft = HasArabic(s);
-            TTF_SetFontWrappedAlign(font, style.align == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                          : style.align == HAlign::Right || rightToLeft
-                                              ? TTF_WRAPPED_ALIGN_RIGHT
-                                              : TTF_WRAPPED_ALIGN_LEFT);
-            surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, 0);
+            g_ttf->TTF_SetFontWrappedAlign(font, style.align == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                 : style.align == HAlign::Right || rightToLeft
+                                                     ? TTF_WRAPPED_ALIGN_RIGHT
+                                                     : TTF_WRAPPED_ALIGN_LEFT);
+            surface = g_ttf->TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, 0);
         } else {
-            surface = TTF_RenderUTF8_Blended(font, s.c_str(), white);
+            surface = g_ttf->TTF_RenderUTF8_Blended(font, s.c_str(), white);
         }
         rasterized_++;
         if (surface) {
@@ -321,10 +374,10 @@ IntSize TextRenderer::MeasureText(std::string_view text, const TextStyle& style)
     TTF_Font* font = Sized(chosen, style.pixelSize);
     if (!font) return {};
     const std::string lines = BreakLines(text, chosen, style.pixelSize, style.wrapWidth);
-    if (lines.empty()) return {0, TTF_FontHeight(font)};
+    if (lines.empty()) return {0, g_ttf->TTF_FontHeight(font)};
     if (lines.find('\n') == std::string::npos) {
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, lines.c_str(), &w, &h) != 0) return {};
+        if (g_ttf->TTF_SizeUTF8(font, lines.c_str(), &w, &h) != 0) return {};
         return {w, h};
     }
     // Several lines: measured by rendering (and the result kept), so the size is exactly what is drawn.
@@ -333,7 +386,7 @@ IntSize TextRenderer::MeasureText(std::string_view text, const TextStyle& style)
 
 int TextRenderer::LineHeight(FontId font, int pixelSize) {
     TTF_Font* f = Sized(font, pixelSize);
-    return f ? TTF_FontLineSkip(f) : 0;
+    return f ? g_ttf->TTF_FontLineSkip(f) : 0;
 }
 
 FloatRect TextRenderer::Place(IntSize size, FloatRect box, HAlign align, VAlign valign) {

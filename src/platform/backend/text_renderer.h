@@ -133,6 +133,9 @@ class TextRenderer {
     static KeyView MakeKey(std::string_view text, const TextStyle& style);
 
     RenderBackend& backend_;
+    // SDL_ttf starts with the first font.
+    bool StartTtf();
+    bool ttfTried_ = false;
     bool ttfInit_ = false;
     std::vector<std::unique_ptr<Font>> fonts_;
     std::unordered_map<Key, Entry, KeyHash, KeyEq> entries_;

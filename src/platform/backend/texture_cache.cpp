@@ -1,12 +1,12 @@
 #include "platform/backend/texture_cache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "platform/backend/image_library.h"
 #include "platform/base/files.h"
 
 namespace engine {
@@ -90,20 +90,25 @@ SpriteTexture TextureCache::Read(std::string_view path, float scale) {
         }
     }
 
+    const ImageApi& img = Images();
+    if (!img.error.empty()) {
+        t.error = name + ": cannot read " + file.string() + ": " + img.error;
+        return t;
+    }
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!rw) {
         t.error = name + ": cannot open " + file.string() + ": " + SDL_GetError();
         return t;
     }
     filesRead_++;
-    SDL_Surface* surface = ext == ".svg" ? IMG_LoadSVG_RW(rw) : IMG_LoadPNG_RW(rw);
+    SDL_Surface* surface = ext == ".svg" ? img.IMG_LoadSVG_RW(rw) : img.IMG_LoadPNG_RW(rw);
     if (surface) t.nativeSize = {surface->w, surface->h};
     if (surface && ext == ".svg" && std::fabs(scale - 1.f) > 1e-3f) {
         const int w = std::max(1, static_cast<int>(std::lround(surface->w * scale)));
         const int h = std::max(1, static_cast<int>(std::lround(surface->h * scale)));
         SDL_FreeSurface(surface);
         SDL_RWseek(rw, 0, RW_SEEK_SET);
-        surface = IMG_LoadSizedSVG_RW(rw, w, h);
+        surface = img.IMG_LoadSizedSVG_RW(rw, w, h);
     }
     SDL_RWclose(rw);
     if (!surface) {

@@ -8,19 +8,49 @@
 #include <sstream>
 
 #include "platform/base/log.h"
+#include "platform/base/shared_library.h"
 
 namespace engine {
 
 namespace {
 
-void GlobalInit() {
+// libcurl, opened by the first request: most runs never download anything. The members drop the
+// "curl_" prefix, since curl's headers turn calls of the real names into macros.
+struct CurlApi {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_version_info) version_info;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    std::string error;  // empty when the library is loaded and initialised
+};
+
+const CurlApi& Curl() {
     // Once, from the main thread, before any worker exists. A server that hangs up mid-transfer must
     // not end the game with SIGPIPE (the requests run without signals).
-    static const bool ok = [] {
-        std::signal(SIGPIPE, SIG_IGN);
-        return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    static const CurlApi api = [] {
+        CurlApi a{};
+        SharedLibrary lib("libcurl.so.4");
+        lib.Bind(a.global_init, "curl_global_init");
+        lib.Bind(a.version_info, "curl_version_info");
+        lib.Bind(a.easy_init, "curl_easy_init");
+        lib.Bind(a.easy_setopt, "curl_easy_setopt");
+        lib.Bind(a.easy_perform, "curl_easy_perform");
+        lib.Bind(a.easy_getinfo, "curl_easy_getinfo");
+        lib.Bind(a.easy_strerror, "curl_easy_strerror");
+        lib.Bind(a.easy_cleanup, "curl_easy_cleanup");
+        a.error = lib.error();
+        if (a.error.empty()) {
+            std::signal(SIGPIPE, SIG_IGN);
+            if (a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) a.error = "libcurl could not be initialised";
+        }
+        if (!a.error.empty()) LogError("http: " + a.error);
+        return a;
     }();
-    if (!ok) LogError("http: libcurl could not be initialised");
+    return api;
 }
 
 std::optional<std::string> ReadWhole(const std::string& path) {
@@ -48,14 +78,15 @@ std::string TrustBundle(const std::string& extraCaFile, std::string* error) {
     if (bundle.back() != '\n') bundle += '\n';
     // The blob replaces the default bundle file, so the system's bundle goes in too (its folder of
     // hashed certificates stays in use as well).
-    const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
+    const CurlApi& curl = Curl();
+    const curl_version_info_data* v = curl.error.empty() ? curl.version_info(CURLVERSION_NOW) : nullptr;
     if (v && v->cainfo)
         if (auto system = ReadWhole(v->cainfo)) bundle += *system;
     return bundle;
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, HttpOptions options) {
-    GlobalInit();
+    Curl();
     std::shared_ptr<HttpRequest> r(new HttpRequest(std::move(url), std::move(options)));
     r->worker_ = std::thread([p = r.get()] { p->Run(); });
     return r;
@@ -113,57 +144,58 @@ int HttpRequest::OnProgress(void* self, long long total, long long now, long lon
 void HttpRequest::Run() {
     std::string failure;
     char curlError[CURL_ERROR_SIZE] = {};
-    CURL* c = curl_easy_init();
+    const CurlApi& curl = Curl();
+    CURL* c = curl.error.empty() ? curl.easy_init() : nullptr;
     std::string bundle;
-    if (!c) failure = "libcurl could not start a request";
+    if (!c) failure = curl.error.empty() ? "libcurl could not start a request" : curl.error;
     if (c && !options_.extraCaFile.empty()) {
         bundle = TrustBundle(options_.extraCaFile, &failure);
     }
     if (c && failure.empty()) {
-        curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+        curl.easy_setopt(c, CURLOPT_URL, url_.c_str());
+        curl.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+        curl.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl.easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
         // The defaults, said out loud: these checks are never switched off.
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!bundle.empty()) {
             curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_COPY};
-            curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+            curl.easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
         }
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options_.connectTimeoutSeconds);
-        curl_easy_setopt(c, CURLOPT_TIMEOUT, options_.timeoutSeconds);
-        curl_easy_setopt(c, CURLOPT_NOBODY, options_.headOnly ? 1L : 0L);
-        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBytes));
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &HttpRequest::OnData);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(
+        curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options_.connectTimeoutSeconds);
+        curl.easy_setopt(c, CURLOPT_TIMEOUT, options_.timeoutSeconds);
+        curl.easy_setopt(c, CURLOPT_NOBODY, options_.headOnly ? 1L : 0L);
+        curl.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBytes));
+        curl.easy_setopt(c, CURLOPT_WRITEFUNCTION, &HttpRequest::OnData);
+        curl.easy_setopt(c, CURLOPT_WRITEDATA, this);
+        curl.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl.easy_setopt(
             c, CURLOPT_XFERINFOFUNCTION,
             +[](void* self, curl_off_t total, curl_off_t now, curl_off_t up, curl_off_t upNow) {
                 return OnProgress(self, total, now, up, upNow);
             });
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, curlError);
-        curl_easy_setopt(c, CURLOPT_USERAGENT, "Tallowmere");
+        curl.easy_setopt(c, CURLOPT_XFERINFODATA, this);
+        curl.easy_setopt(c, CURLOPT_ERRORBUFFER, curlError);
+        curl.easy_setopt(c, CURLOPT_USERAGENT, "Tallowmere");
 
-        const CURLcode rc = curl_easy_perform(c);
+        const CURLcode rc = curl.easy_perform(c);
         long code = 0;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+        curl.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
         status_ = code;
         if (abort_) {
             failure = "aborted";
         } else if (overCap_ || rc == CURLE_FILESIZE_EXCEEDED) {
             failure = "the response is larger than " + std::to_string(options_.maxBytes) + " bytes";
         } else if (rc != CURLE_OK) {
-            failure = curlError[0] ? curlError : curl_easy_strerror(rc);
+            failure = curlError[0] ? curlError : curl.easy_strerror(rc);
         } else if (code < 200 || code > 299) {
             failure = "the server answered " + std::to_string(code);
         }
     }
-    if (c) curl_easy_cleanup(c);
+    if (c) curl.easy_cleanup(c);
     if (!failure.empty()) body_.clear();
     {
         std::lock_guard lock(mutex_);

@@ -13,6 +13,7 @@
 
 #include "platform/audio/backend/clip_file.h"
 #include "platform/base/log.h"
+#include "platform/base/shared_library.h"
 
 namespace engine {
 namespace {
@@ -28,6 +29,51 @@ int MixVolume(float v) {
 }
 
 const std::string kNoName;
+
+// SDL_mixer, opened with the device (never in a headless run).
+struct MixApi {
+    decltype(&::Mix_Init) Mix_Init;
+    decltype(&::Mix_Quit) Mix_Quit;
+    decltype(&::Mix_OpenAudio) Mix_OpenAudio;
+    decltype(&::Mix_CloseAudio) Mix_CloseAudio;
+    decltype(&::Mix_AllocateChannels) Mix_AllocateChannels;
+    decltype(&::Mix_LoadWAV_RW) Mix_LoadWAV_RW;
+    decltype(&::Mix_FreeChunk) Mix_FreeChunk;
+    decltype(&::Mix_QuerySpec) Mix_QuerySpec;
+    decltype(&::Mix_PlayChannel) Mix_PlayChannel;
+    decltype(&::Mix_Playing) Mix_Playing;
+    decltype(&::Mix_Volume) Mix_Volume;
+    decltype(&::Mix_HaltChannel) Mix_HaltChannel;
+    decltype(&::Mix_Pause) Mix_Pause;
+    decltype(&::Mix_Resume) Mix_Resume;
+    std::string error;  // empty when every function was found
+};
+
+// Opened by the first device, on its worker (a function-local static is safe to start there).
+const MixApi& Mixer() {
+    static const MixApi api = [] {
+        MixApi a{};
+        SharedLibrary lib("libSDL2_mixer-2.0.so.0");
+        TM_BIND(lib, a, Mix_Init);
+        TM_BIND(lib, a, Mix_Quit);
+        TM_BIND(lib, a, Mix_OpenAudio);
+        TM_BIND(lib, a, Mix_CloseAudio);
+        TM_BIND(lib, a, Mix_AllocateChannels);
+        TM_BIND(lib, a, Mix_LoadWAV_RW);
+        TM_BIND(lib, a, Mix_FreeChunk);
+        TM_BIND(lib, a, Mix_QuerySpec);
+        TM_BIND(lib, a, Mix_PlayChannel);
+        TM_BIND(lib, a, Mix_Playing);
+        TM_BIND(lib, a, Mix_Volume);
+        TM_BIND(lib, a, Mix_HaltChannel);
+        TM_BIND(lib, a, Mix_Pause);
+        TM_BIND(lib, a, Mix_Resume);
+        a.error = lib.error();
+        return a;
+    }();
+    return api;
+}
+const MixApi* g_mix = nullptr;  // set once a device has the mixer: every call below runs after that
 
 #if defined(__linux__)
 void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -71,20 +117,26 @@ int AudioDevice::RunOpener(void* device) {
 }
 
 bool AudioDevice::OpenDevice(std::string& message) {
+    if (const MixApi& mix = Mixer(); mix.error.empty()) {
+        g_mix = &mix;
+    } else {
+        message = "audio: " + mix.error + "; the game runs silent";
+        return false;
+    }
     SilenceAlsaDiagnostics();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         message = std::string("audio: no sound device (") + SDL_GetError() + "); the game runs silent";
         return false;
     }
-    Mix_Init(MIX_INIT_OGG);  // only OGG clips need it; a failure shows when one loads
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    g_mix->Mix_Init(MIX_INIT_OGG);  // only OGG clips need it; a failure shows when one loads
+    if (g_mix->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         message =
             std::string("audio: cannot open the sound device (") + Mix_GetError() + "); the game runs silent";
-        Mix_Quit();
+        g_mix->Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kInitialChannels);
+    g_mix->Mix_AllocateChannels(kInitialChannels);
     message = std::string("audio: sound device open on driver ") + SDL_GetCurrentAudioDriver();
     return true;
 }
@@ -99,9 +151,9 @@ void AudioDevice::TakeOpenedDevice() {
     }
     LogInfo(openMessage_);
     audible_ = true;
-    Mix_AllocateChannels(static_cast<int>(channels_.size()));
+    g_mix->Mix_AllocateChannels(static_cast<int>(channels_.size()));
     for (Clip& c : clips_) {
-        c.chunk = Mix_LoadWAV(c.path.c_str());
+        c.chunk = g_mix->Mix_LoadWAV_RW(SDL_RWFromFile(c.path.c_str(), "rb"), 1);
         if (!c.chunk) LogWarn("audio: sound file " + c.path + ": " + Mix_GetError() + "; it stays silent");
     }
 }
@@ -113,10 +165,10 @@ void AudioDevice::WaitUntilOpen() {
 AudioDevice::~AudioDevice() {
     WaitUntilOpen();
     if (!audible_) return;
-    Mix_HaltChannel(-1);
-    for (Clip& c : clips_) Mix_FreeChunk(c.chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+    g_mix->Mix_HaltChannel(-1);
+    for (Clip& c : clips_) g_mix->Mix_FreeChunk(c.chunk);
+    g_mix->Mix_CloseAudio();
+    g_mix->Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_deviceOpen = false;
 }
@@ -128,14 +180,14 @@ ClipHandle AudioDevice::LoadClip(const std::string& path, std::string* error) {
     clip.name = std::filesystem::path(path).stem().string();
     std::string why;
     if (audible_) {
-        clip.chunk = Mix_LoadWAV(path.c_str());
+        clip.chunk = g_mix->Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
         if (clip.chunk == nullptr) {
             if (error) *error = "sound file " + path + ": " + Mix_GetError();
             return {};
         }
         int frequency = 0, channels = 0;
         Uint16 format = 0;
-        Mix_QuerySpec(&frequency, &format, &channels);
+        g_mix->Mix_QuerySpec(&frequency, &format, &channels);
         const double bytesPerSecond = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
         clip.duration = bytesPerSecond > 0 ? clip.chunk->alen / bytesPerSecond : 0;
     } else {
@@ -163,7 +215,7 @@ double AudioDevice::ClipDuration(ClipHandle clip) const {
 
 bool AudioDevice::Sounding(int channel, const Voice& v) const {
     if (v.id == 0) return false;
-    if (v.mixed) return Mix_Playing(channel) != 0;  // paused channels count as playing here
+    if (v.mixed) return g_mix->Mix_Playing(channel) != 0;  // paused channels count as playing here
     return v.loop || v.elapsed < clips_[v.clip - 1].duration;
 }
 
@@ -174,7 +226,7 @@ int AudioDevice::FreeChannel() {
     }
     if (count >= kMaxChannels) return -1;
     const int grown = std::min(count * 2, kMaxChannels);
-    if (audible_) Mix_AllocateChannels(grown);
+    if (audible_) g_mix->Mix_AllocateChannels(grown);
     channels_.resize(grown);
     return count;
 }
@@ -193,8 +245,8 @@ VoiceHandle AudioDevice::Play(ClipHandle clip, float volume, bool loop) {
     v.volume = Clamp01(volume);
     v.loop = loop;
     if (Mix_Chunk* chunk = clips_[clip.id - 1].chunk; audible_ && chunk) {
-        Mix_Volume(ch, MixVolume(v.volume));
-        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+        g_mix->Mix_Volume(ch, MixVolume(v.volume));
+        if (g_mix->Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
             LogWarn("audio: cannot play " + ClipName(clip) + ": " + Mix_GetError());
             return {};
         }
@@ -221,21 +273,21 @@ const AudioDevice::Voice* AudioDevice::Find(VoiceHandle voice) const {
 
 void AudioDevice::Stop(VoiceHandle voice) {
     if (Voice* v = Find(voice)) {
-        if (v->mixed) Mix_HaltChannel(static_cast<int>(v - channels_.data()));
+        if (v->mixed) g_mix->Mix_HaltChannel(static_cast<int>(v - channels_.data()));
         *v = Voice{};
     }
 }
 
 void AudioDevice::Pause(VoiceHandle voice) {
     if (Voice* v = Find(voice); v && !v->paused) {
-        if (v->mixed) Mix_Pause(static_cast<int>(v - channels_.data()));
+        if (v->mixed) g_mix->Mix_Pause(static_cast<int>(v - channels_.data()));
         v->paused = true;
     }
 }
 
 void AudioDevice::Resume(VoiceHandle voice) {
     if (Voice* v = Find(voice); v && v->paused) {
-        if (v->mixed) Mix_Resume(static_cast<int>(v - channels_.data()));
+        if (v->mixed) g_mix->Mix_Resume(static_cast<int>(v - channels_.data()));
         v->paused = false;
     }
 }
@@ -243,7 +295,7 @@ void AudioDevice::Resume(VoiceHandle voice) {
 void AudioDevice::SetVolume(VoiceHandle voice, float volume) {
     if (Voice* v = Find(voice)) {
         v->volume = Clamp01(volume);
-        if (v->mixed) Mix_Volume(static_cast<int>(v - channels_.data()), MixVolume(v->volume));
+        if (v->mixed) g_mix->Mix_Volume(static_cast<int>(v - channels_.data()), MixVolume(v->volume));
     }
 }
 
@@ -258,7 +310,7 @@ bool AudioDevice::IsPaused(VoiceHandle voice) const {
 }
 
 void AudioDevice::StopAll() {
-    if (audible_) Mix_HaltChannel(-1);
+    if (audible_) g_mix->Mix_HaltChannel(-1);
     std::fill(channels_.begin(), channels_.end(), Voice{});
 }
 
