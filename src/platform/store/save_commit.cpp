@@ -1,5 +1,6 @@
 #include "platform/store/save_commit.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,6 +44,16 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ParseIntent(cons
     return std::nullopt;  // no "end": not a whole record
 }
 
+// The file as it stands on disk (inode, size, change time), or false when it is not there.
+bool Stat(const std::string& path, std::uint64_t& inode, std::uint64_t& size, std::int64_t& changedNs) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    inode = static_cast<std::uint64_t>(st.st_ino);
+    size = static_cast<std::uint64_t>(st.st_size);
+    changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
 }  // namespace
 
 SaveCommit::Data& SaveCommit::State() {
@@ -66,6 +77,7 @@ void SaveCommit::Discard() {
     Data& d = State();
     d.staged.clear();
     d.blocked.clear();
+    d.written.clear();
     d.failing = false;
 }
 
@@ -73,6 +85,7 @@ void SaveCommit::Block(const std::string& path, const std::string& why) {
     Data& d = State();
     if (!d.blocked.insert(path).second) return;
     d.staged.erase(path);
+    d.written.erase(path);
     LogError("save file " + path + " cannot be read or set aside (" + why +
              "); the game goes on without saving it, so nothing is written over it");
 }
@@ -83,14 +96,41 @@ std::optional<std::string> SaveCommit::SetAside(const std::string& path) {
                     std::filesystem::symlink_status(aside).type() != std::filesystem::file_type::not_found;
          ++n)
         aside = path + ".corrupt." + std::to_string(n);
+    State().written.erase(path);
     if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
     SyncFolder(ParentPath(path));
     return aside;
 }
 
+void SaveCommit::DropUnchanged() {
+    Data& d = State();
+    for (auto it = d.staged.begin(); it != d.staged.end();) {
+        auto w = d.written.find(it->first);
+        std::uint64_t inode = 0, size = 0;
+        std::int64_t changed = 0;
+        if (w != d.written.end() && w->second.bytes == it->second && Stat(it->first, inode, size, changed) &&
+            inode == w->second.inode && size == w->second.size && changed == w->second.changedNs)
+            it = d.staged.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SaveCommit::Remember(const std::string& path, std::string bytes) {
+    Data& d = State();
+    Written w;
+    if (!Stat(path, w.inode, w.size, w.changedNs)) {
+        d.written.erase(path);
+        return;
+    }
+    w.bytes = std::move(bytes);
+    d.written[path] = std::move(w);
+}
+
 bool SaveCommit::Commit() {
     Settings::Store().StageIfDirty();
     Data& d = State();
+    DropUnchanged();
     if (d.staged.empty()) return true;
     const bool ok = WriteAll();
     if (ok) {
@@ -148,18 +188,25 @@ bool SaveCommit::WriteAll() {
         SyncFolder(folder);
         if (renamed < paths.size()) {
             // The record stays: the next start finishes what is left. This run retries the rest.
-            for (size_t i = 0; i < renamed; ++i) d.staged.erase(paths[i]);
+            for (size_t i = 0; i < renamed; ++i) {
+                Remember(paths[i], std::move(d.staged[paths[i]]));
+                d.staged.erase(paths[i]);
+            }
             if (!d.failing) LogError("saves only partly written (" + error + "); will retry");
             allOk = false;
             continue;
         }
         if (paths.size() > 1) ::unlink(intent.c_str());
-        for (const std::string& path : paths) d.staged.erase(path);
+        for (const std::string& path : paths) {
+            Remember(path, std::move(d.staged[path]));
+            d.staged.erase(path);
+        }
     }
     return allOk;
 }
 
 void SaveCommit::Recover(const std::string& folder) {
+    State().written.clear();  // the folder is read anew
     const std::string intent = JoinPath(folder, kIntentName);
     FileRead r = ReadFileChecked(intent, kMaxIntentBytes);
     if (r.status == FileRead::Status::Failed) {

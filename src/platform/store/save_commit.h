@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,6 +15,10 @@
 // finishes a commit whose record is there (its temporaries were all complete before the record was
 // written; the ones already renamed cannot be undone, so the rest follow) and removes every other
 // temporary file, which rolls back a commit that had not written its record yet.
+//
+// A file whose new bytes are exactly what this run last committed to it, and which nobody has touched
+// since (same inode, size and change time), is not written again: the disk already holds them, so the
+// sync it would cost buys nothing.
 //
 // Main thread only.
 namespace engine {
@@ -52,11 +57,20 @@ class SaveCommit {
     static std::optional<std::string> SetAside(const std::string& path);
 
   private:
+    // What this run last committed to a file, and how the file stood right after.
+    struct Written {
+        std::string bytes;
+        std::uint64_t inode = 0, size = 0;
+        std::int64_t changedNs = 0;
+    };
     struct Data {
         std::map<std::string, std::string> staged;  // path -> bytes, in path order
         std::set<std::string> blocked;
+        std::map<std::string, Written> written;
         bool failing = false;
     };
+    static void DropUnchanged();
+    static void Remember(const std::string& path, std::string bytes);
     static Data& State();
     static bool WriteAll();
 };

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "platform/store/savedoc.h"
 #include "platform/store/settings.h"
 #include "platform/store/store_fixture.h"
@@ -90,6 +92,42 @@ TEST_F(SaveCommitTest, SettingsCommitWithTheSaveFilesOfTheirFrame) {
     EXPECT_NE(Read("settings.json").find("11"), std::string::npos);
     EXPECT_NE(Read("Currency.dat").find("CurrentExperienceLevel=\"2\""), std::string::npos);
     settings = SettingsStore();
+}
+
+// Bytes this run last committed are not written again while the file stands as that commit left it;
+// anything else happening to the file since makes the next commit write them.
+TEST_F(SaveCommitTest, BytesTheDiskAlreadyHoldsAreNotWrittenAgain) {
+    const std::string path = Path("Currency.dat");
+    const std::string bytes = Doc("<Currency TotalCurrency=\"1\"/>");
+    auto inode = [&] {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    struct Case {
+        const char* between;
+        std::function<void()> act;
+        std::string staged;
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, bytes, false},
+        {"other bytes staged", [] {}, Doc("<Currency TotalCurrency=\"2\"/>"), true},
+        {"the file rewritten by someone else", [&] { Write("Currency.dat", "edited"); }, bytes, true},
+        {"the file removed", [&] { RemoveFile(path); }, bytes, true},
+        {"the file set aside", [&] { SaveCommit::SetAside(path); }, bytes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        SaveCommit::Stage(path, bytes);
+        ASSERT_TRUE(SaveCommit::Commit());
+        const ino_t before = inode();
+        c.act();
+        SaveCommit::Stage(path, c.staged);
+        ASSERT_TRUE(SaveCommit::Commit());
+        EXPECT_EQ(Read("Currency.dat"), c.staged);
+        // A write renames a new file into place; for the others the bytes prove it.
+        if (!c.written) EXPECT_EQ(inode(), before);
+    }
 }
 
 // Files that are there but cannot be used are never written over.
