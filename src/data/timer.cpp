@@ -57,11 +57,17 @@ bool Timer::IsTimerReady() {
     return false;
 }
 
+namespace {
+// What the countdown text shows of S: its whole seconds and the rounded seconds of the minute.
+std::pair<long, long> CountdownShown(float s) {
+    return {static_cast<long>(s), std::lround(std::fmod(static_cast<double>(s), 60.0))};
+}
+}  // namespace
+
 std::string Timer::FormatCountdown(float s) {
-    const long whole = static_cast<long>(s);
+    const auto [whole, seconds] = CountdownShown(s);
     const long hours = whole / 3600;
     const long minutes = whole % 3600 / 60;
-    const long seconds = std::lround(std::fmod(static_cast<double>(s), 60.0));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%ldh %02ldm %02lds", hours, minutes, seconds);
     return buf;
@@ -71,7 +77,12 @@ void Timer::RefreshCountdown() {
     const float s = SecondsLeft();
     secondsLeft = s;
     remainingTime = s;
+    // Runs every frame, the text changes once a second: format it only then (or when r was changed).
+    const std::pair<long, long> shown = CountdownShown(s);
+    if (shown == countdownShown_ && r == countdownText_) return;
     r = FormatCountdown(s);
+    countdownShown_ = shown;
+    countdownText_ = r;
 }
 
 bool Timer::ResumeFromKey() {

@@ -3,6 +3,7 @@
 // with the wall clock, so a reward stays locked across restarts until its time has passed.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/game.h"
@@ -41,6 +42,10 @@ class Timer : public Behaviour {
     // Takes the stored claim from KEY: true when there was one to resume.
     bool ResumeFromKey();
     void RefreshCountdown();
+
+  private:
+    std::pair<long, long> countdownShown_{-1, -1};  // what r was last formatted for
+    std::string countdownText_;
 };
 
 // A free-gift button that becomes pressable when its cooldown ends.

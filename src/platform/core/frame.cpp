@@ -33,19 +33,10 @@ void World::RunUpdates(bool late) {
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (!b || !b->started_ || !b->enabled_ || !b->gameObject()->activeInHierarchy_) continue;
-        if (late) {
-            try {
-                b->LateUpdate();
-            } catch (...) {
-                Guard(b, "LateUpdate", [] { throw; });
-            }
-        } else {
-            try {
-                b->Update();
-            } catch (...) {
-                Guard(b, "Update", [] { throw; });
-            }
-        }
+        if (late)
+            Guard(b, "LateUpdate", [b] { b->LateUpdate(); });
+        else
+            Guard(b, "Update", [b] { b->Update(); });
     }
 }
 

@@ -33,9 +33,9 @@ void World::Reset() {
     Time::Reset();
 }
 
-void World::Guard(const Object* where, const char* what, const std::function<void()>& fn) {
+void World::LogCaught(const Object* where, const char* what) {
     try {
-        fn();
+        throw;
     } catch (const std::exception& e) {
         LogError((where && where->alive() ? where->path() : std::string("(destroyed)")) + " " + what + ": " +
                  e.what());

@@ -43,8 +43,19 @@ class World {
     // Destroys everything (templates too) without callbacks and clears all state: tests start from a
     // clean engine.
     static void Reset();
-    // Runs `fn` and contains any exception, logging one line with the object path.
-    static void Guard(const Object* where, const char* what, const std::function<void()>& fn);
+    // Runs `fn` and contains any exception, logging one line with the object path. A template, not a
+    // std::function: the frame guards every step of every animator and particle system, and a capturing
+    // lambda wrapped in a std::function costs a heap allocation each time.
+    template <class F>
+    static void Guard(const Object* where, const char* what, F&& fn) {
+        try {
+            fn();
+        } catch (...) {
+            LogCaught(where, what);
+        }
+    }
+    // The log line of a contained exception; call it only from inside a catch handler.
+    static void LogCaught(const Object* where, const char* what);
 
     // ---- the frame ----
     // One frame with `realDt` seconds of real time.

@@ -221,31 +221,39 @@ void LayoutWalk(Transform* t, const Rect* parentRect, bool underCanvas) {
 // exactly what the walk would, in its order.
 struct LayoutProgram {
     struct Step {
-        Transform* node;        // a node step lays out this transform...
-        RectTransform* rect;    // ...(null when it is a plain transform: its children get no parent rect)
+        RectTransform* rect;    // a node step lays out this element...
         const Canvas* ownRoot;  // ...with its own root canvas, if any (RectTransform::OwnRootCanvas)
         Component* component;   // a component step runs this layout group or control instead
         LayoutRole role;
-        int parent;  // a node step's parent node step, -1 for a root canvas
+        // A node step's parent element: the index of its step, or kOuter (a root canvas: the element
+        // above it, if any, is `outer`), or kNone (its parent is a plain transform).
+        int parent;
+        const RectTransform* outer;
     };
+    static constexpr int kOuter = -1, kNone = -2;
     std::vector<Step> steps;
     std::vector<Rect> rects;
     std::uint64_t structure = 0;
     bool valid = false;
 
+    // Plain transforms get no step of their own: nothing in them is laid out, and their children get no
+    // parent rect.
     void Record(Transform* t, int parent, bool underCanvas) {
         GameObject* g = t->gameObject();
         if (!g->activeInHierarchy()) return;
         bool childrenUnderCanvas = underCanvas;
         if (!underCanvas)
             if (Canvas* c = g->GetComponent<Canvas>(); c && c->enabled()) childrenUnderCanvas = true;
-        const int self = static_cast<int>(steps.size());
-        auto* rt = detail::ComponentAs<RectTransform>(t);
-        steps.push_back(
-            {t, rt, rt && !underCanvas ? rt->OwnRootCanvas() : nullptr, nullptr, LayoutRole::None, parent});
+        int self = kNone;
+        if (auto* rt = detail::ComponentAs<RectTransform>(t)) {
+            self = static_cast<int>(steps.size());
+            steps.push_back({rt, !underCanvas ? rt->OwnRootCanvas() : nullptr, nullptr, LayoutRole::None,
+                             parent,
+                             parent == kOuter ? detail::ComponentAs<RectTransform>(t->parent()) : nullptr});
+        }
         for (auto& c : g->components())
             if (LayoutRole role = RoleOf(c.get()); role != LayoutRole::None)
-                steps.push_back({t, nullptr, nullptr, c.get(), role, self});
+                steps.push_back({nullptr, nullptr, c.get(), role, kNone, nullptr});
         for (Transform* child : t->children()) Record(child, self, childrenUnderCanvas);
     }
 
@@ -259,15 +267,13 @@ struct LayoutProgram {
                 if (World::Get().structureVersion() != structure) return false;
                 continue;
             }
-            if (!st.rect) continue;
             const Rect* parentRect = nullptr;
-            Rect rootParent;
+            Rect outer;
             if (st.parent >= 0) {
-                if (steps[static_cast<size_t>(st.parent)].rect)
-                    parentRect = &rects[static_cast<size_t>(st.parent)];
-            } else if (auto* p = detail::ComponentAs<RectTransform>(st.node->parent())) {
-                rootParent = p->rect();
-                parentRect = &rootParent;
+                parentRect = &rects[static_cast<size_t>(st.parent)];
+            } else if (st.outer) {
+                outer = st.outer->rect();
+                parentRect = &outer;
             }
             rects[i] = st.rect->LayOutAs(parentRect, st.ownRoot);
         }
@@ -392,7 +398,7 @@ void UiSystem::UpdateLayout() {
     const std::uint64_t now = World::Get().structureVersion();
     if (!prog.valid || prog.structure != now) {
         prog.steps.clear();
-        for (Canvas* c : RootCanvases()) prog.Record(c->transform(), -1, false);
+        for (Canvas* c : RootCanvases()) prog.Record(c->transform(), LayoutProgram::kOuter, false);
         prog.structure = now;
         prog.valid = true;
     }
