@@ -126,7 +126,9 @@ TEST_F(SaveCommitTest, BytesTheDiskAlreadyHoldsAreNotWrittenAgain) {
         ASSERT_TRUE(SaveCommit::Commit());
         EXPECT_EQ(Read("Currency.dat"), c.staged);
         // A write renames a new file into place; for the others the bytes prove it.
-        if (!c.written) EXPECT_EQ(inode(), before);
+        if (!c.written) {
+            EXPECT_EQ(inode(), before);
+        }
     }
 }
 
