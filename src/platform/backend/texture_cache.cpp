@@ -60,7 +60,8 @@ SpriteTexture TextureCache::Read(std::string_view path, float scale) {
         return t;
     }
     // A symbolic link out of the folder is refused like "..".
-    const auto canonRoot = std::filesystem::weakly_canonical(root_, ec);
+    if (canonRoot_.empty()) canonRoot_ = std::filesystem::weakly_canonical(root_, ec);
+    const auto& canonRoot = canonRoot_;
     const auto canonFile = std::filesystem::weakly_canonical(file, ec);
     const auto rel = canonFile.lexically_relative(canonRoot);
     if (ec || rel.empty() || *rel.begin() == "..") {

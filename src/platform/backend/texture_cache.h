@@ -79,6 +79,7 @@ class TextureCache {
 
     RenderBackend& backend_;
     std::filesystem::path root_;
+    std::filesystem::path canonRoot_;  // root_ with its links resolved, once
     std::unordered_map<Key, SpriteTexture, KeyHash, KeyEq> entries_;
     std::size_t filesRead_ = 0;
     bool sizesOnly_ = false;

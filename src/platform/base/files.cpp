@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -70,7 +71,10 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-FileRead ReadFileChecked(const std::string& path, size_t maxBytes) {
+namespace {
+// Reads at most HEAD bytes from the start (all of it for SIZE_MAX), failing past MAXBYTES, straight into
+// the result (no second copy through a buffer).
+FileRead ReadChecked(const std::string& path, size_t maxBytes, size_t head) {
     FileRead r;
     auto fail = [&](const char* what, int err) {
         r.status = FileRead::Status::Failed;
@@ -96,17 +100,20 @@ FileRead ReadFileChecked(const std::string& path, size_t maxBytes) {
         r.error = "cannot read " + path + ": not a regular file";
         return r;
     }
-    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    r.size = static_cast<uint64_t>(st.st_size);
+    if (r.size > maxBytes) {
         ::close(fd);
         r.status = FileRead::Status::Failed;
         r.error = "cannot read " + path + ": " + std::to_string(st.st_size) + " bytes, more than the " +
                   std::to_string(maxBytes) + " allowed";
         return r;
     }
-    r.bytes.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+    // One byte more than the file holds, so the read that finds the end needs no growing.
+    r.bytes.resize(static_cast<size_t>(std::min<uint64_t>(r.size + 1, head)));
+    size_t got = 0;
+    while (got < head) {
+        if (got == r.bytes.size()) r.bytes.resize(std::min(head, got + 65536));  // it grows while read
+        ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -114,8 +121,8 @@ FileRead ReadFileChecked(const std::string& path, size_t maxBytes) {
             return fail("cannot read", err);
         }
         if (n == 0) break;
-        r.bytes.append(buf, static_cast<size_t>(n));
-        if (r.bytes.size() > maxBytes) {  // it grew while being read
+        got += static_cast<size_t>(n);
+        if (got > maxBytes) {
             ::close(fd);
             r.status = FileRead::Status::Failed;
             r.error =
@@ -125,8 +132,19 @@ FileRead ReadFileChecked(const std::string& path, size_t maxBytes) {
         }
     }
     ::close(fd);
+    r.bytes.resize(got);
+    if (head == SIZE_MAX) r.size = got;
     r.status = FileRead::Status::Ok;
     return r;
+}
+}  // namespace
+
+FileRead ReadFileChecked(const std::string& path, size_t maxBytes) {
+    return ReadChecked(path, maxBytes, SIZE_MAX);
+}
+
+FileRead ReadFileHead(const std::string& path, size_t headBytes) {
+    return ReadChecked(path, SIZE_MAX, headBytes);
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {

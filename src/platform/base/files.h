@@ -24,8 +24,12 @@ struct FileRead {
     Status status = Status::Missing;
     std::string bytes;
     std::string error;
+    uint64_t size = 0;  // the whole file's size (more than `bytes` holds after ReadFileHead)
 };
 FileRead ReadFileChecked(const std::string& path, size_t maxBytes = SIZE_MAX);
+// The same read of the first HEADBYTES bytes only (all of a shorter file), for formats whose header says
+// what a caller needs; `size` tells the whole file's size.
+FileRead ReadFileHead(const std::string& path, size_t headBytes);
 
 // Replaces the file so that, whenever the process dies, the target holds either the old or the new bytes in
 // full: a temporary file in the same folder is written and synced, renamed over the target, and the folder is

@@ -81,7 +81,14 @@ std::optional<std::string> ReadContentText(std::string_view relativePath, const 
         return fail("refused content path \"" + std::string(relativePath) +
                     "\": it must stay in the content folder");
     std::error_code ec;
-    const fs::path root = fs::weakly_canonical(fs::path(contentDir), ec);
+    // The folder's own path is resolved once per folder: start-up reads a hundred files from it.
+    static std::string lastDir;
+    static fs::path lastRoot;
+    if (lastDir != contentDir || lastRoot.empty()) {
+        lastRoot = fs::weakly_canonical(fs::path(contentDir), ec);
+        lastDir = ec ? std::string() : contentDir;
+    }
+    const fs::path root = lastRoot;
     const fs::path file = ec ? fs::path() : fs::weakly_canonical(fs::path(shown), ec);
     if (ec) return fail(shown + ": " + ec.message());
     // A link inside the folder must not lead out of it either.

@@ -52,12 +52,16 @@ TEST_P(ClipFileInfoTest, ReadsLengthOrExplainsWhyNot) {
 const std::string kWav = EncodeWav16Mono(std::vector<int16_t>(11025), 22050);  // 0.5 s
 // The same sound with a metadata chunk of odd length (padded) before its data.
 const std::string kWavWithList = kWav.substr(0, 36) + "LIST" + Le(3, 4) + "abc" + '\0' + kWav.substr(36);
+// Metadata longer than the header read at first: the data chunk is found by reading on.
+const std::string kWavWithLongList =
+    kWav.substr(0, 36) + "LIST" + Le(9000, 4) + std::string(9000, 'm') + kWav.substr(36);
 const std::string kVorbisId = "\x01vorbis" + Le(0, 4) + Le(2, 1) + Le(44100, 4) + std::string(13, '\0');
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ClipFileInfoTest,
     testing::Values(FileCase{"wav", kWav, true, 0.5, ""},
                     FileCase{"wavWithListChunk", kWavWithList, true, 0.5, ""},
+                    FileCase{"wavWithLongListChunk", kWavWithLongList, true, 0.5, ""},
                     FileCase{"wavCutShort", kWav.substr(0, 44 + 2 * 2205), true, 0.1, ""},
                     FileCase{"wavWithoutData", kWav.substr(0, 36), false, 0, "no data chunk"},
                     FileCase{"notWave", "RIFF" + Le(4, 4) + "AVI ", false, 0, "not a WAVE file"},

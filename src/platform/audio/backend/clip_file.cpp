@@ -1,6 +1,7 @@
 #include "platform/audio/backend/clip_file.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/base/files.h"
 
@@ -22,9 +23,13 @@ bool Fail(std::string& error, const std::string& path, const std::string& why) {
     return false;
 }
 
-bool ReadWav(const std::string& path, const std::string& bytes, ClipFileInfo& info, std::string& error) {
+// BYTES is the start of the file, or all of it; FILESIZE its whole size. Nullopt when the chunks before the
+// data run past what was read.
+std::optional<bool> ReadWav(const std::string& path, const std::string& bytes, uint64_t fileSize,
+                            ClipFileInfo& info, std::string& error) {
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
+    const bool whole = fileSize == n;
     if (n < 12 || std::memcmp(d + 8, "WAVE", 4) != 0) return Fail(error, path, "not a WAVE file");
     uint32_t byteRate = 0;
     bool haveFormat = false;
@@ -34,6 +39,7 @@ bool ReadWav(const std::string& path, const std::string& bytes, ClipFileInfo& in
         const unsigned char* body = d + pos + 8;
         const size_t available = n - pos - 8;
         if (std::memcmp(d + pos, "fmt ", 4) == 0) {
+            if (!whole && available < 16) return std::nullopt;
             if (size < 16 || available < 16) return Fail(error, path, "truncated format chunk");
             info.channels = U16(body + 2);
             info.sampleRate = static_cast<int>(U32(body + 4));
@@ -44,12 +50,14 @@ bool ReadWav(const std::string& path, const std::string& bytes, ClipFileInfo& in
             if (info.channels == 0 || info.sampleRate <= 0 || byteRate == 0)
                 return Fail(error, path, "bad format (no channels, rate or byte rate)");
             // Writers that stream leave the size unset; the bytes present are what plays.
-            const size_t dataBytes = size <= available ? size : available;
+            const uint64_t present = fileSize - pos - 8;
+            const uint64_t dataBytes = size <= present ? size : present;
             info.duration = static_cast<double>(dataBytes) / byteRate;
             return true;
         }
         pos += 8 + size + (size & 1);  // chunks are padded to an even length
     }
+    if (!whole && pos < fileSize) return std::nullopt;
     return Fail(error, path, haveFormat ? "no data chunk" : "no format chunk");
 }
 
@@ -80,10 +88,18 @@ bool ReadOgg(const std::string& path, const std::string& bytes, ClipFileInfo& in
 
 bool ReadClipFileInfo(const std::string& path, ClipFileInfo& info, std::string& error) {
     info = {};
-    const FileRead read = ReadFileChecked(path);  // in one piece: a byte-wise stream read is slow
+    // A WAV file's header says its length: the samples (most of the file) need not be read. Anything
+    // else, or a header longer than this, is read whole.
+    constexpr size_t kHead = 4096;
+    FileRead read = ReadFileHead(path, kHead);
+    if (read.status != FileRead::Status::Ok) return Fail(error, path, "file not found or unreadable");
+    if (read.bytes.size() >= 4 && read.bytes.compare(0, 4, "RIFF") == 0)
+        if (auto ok = ReadWav(path, read.bytes, read.size, info, error)) return *ok;
+    if (read.bytes.size() < read.size) read = ReadFileChecked(path);
     if (read.status != FileRead::Status::Ok) return Fail(error, path, "file not found or unreadable");
     const std::string& bytes = read.bytes;
-    if (bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0) return ReadWav(path, bytes, info, error);
+    if (bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0)
+        return *ReadWav(path, bytes, bytes.size(), info, error);
     if (bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0) return ReadOgg(path, bytes, info, error);
     return Fail(error, path, "neither WAV nor Ogg");
 }
