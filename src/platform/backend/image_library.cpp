@@ -5,17 +5,12 @@
 namespace engine {
 
 const ImageApi& Images() {
-    static const ImageApi api = [] {
-        ImageApi a{};
-        SharedLibrary lib("libSDL2_image-2.0.so.0");
+    return OpenOnce<ImageApi>("libSDL2_image-2.0.so.0", [](SharedLibrary& lib, ImageApi& a) {
         TM_BIND(lib, a, IMG_LoadSVG_RW);
         TM_BIND(lib, a, IMG_LoadSizedSVG_RW);
         TM_BIND(lib, a, IMG_LoadPNG_RW);
         TM_BIND(lib, a, IMG_SavePNG);
-        a.error = lib.error();
-        return a;
-    }();
-    return api;
+    });
 }
 
 }  // namespace engine

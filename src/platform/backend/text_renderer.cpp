@@ -34,9 +34,7 @@ struct TtfApi {
     std::string error;  // empty when every function was found
 };
 const TtfApi& Ttf() {
-    static const TtfApi api = [] {
-        TtfApi a{};
-        SharedLibrary lib("libSDL2_ttf-2.0.so.0");
+    return OpenOnce<TtfApi>("libSDL2_ttf-2.0.so.0", [](SharedLibrary& lib, TtfApi& a) {
         TM_BIND(lib, a, TTF_Init);
         TM_BIND(lib, a, TTF_Quit);
         TM_BIND(lib, a, TTF_OpenFontRW);
@@ -49,10 +47,7 @@ const TtfApi& Ttf() {
         TM_BIND(lib, a, TTF_FontLineSkip);
         TM_BIND(lib, a, TTF_RenderUTF8_Blended);
         TM_BIND(lib, a, TTF_RenderUTF8_Blended_Wrapped);
-        a.error = lib.error();
-        return a;
-    }();
-    return api;
+    });
 }
 const TtfApi* g_ttf = nullptr;  // set once SDL_ttf started: every font call below runs after that
 

@@ -30,6 +30,20 @@ class SharedLibrary {
     std::string error_;
 };
 
+// The table API of a library's functions, opened once on first use (thread-safe) by BIND, which binds its
+// members; API has a `std::string error`, empty when every function was found.
+template <class Api>
+const Api& OpenOnce(const char* soname, void (*bind)(SharedLibrary&, Api&)) {
+    static const Api api = [&] {
+        Api a{};
+        SharedLibrary lib(soname);
+        bind(lib, a);
+        a.error = lib.error();
+        return a;
+    }();
+    return api;
+}
+
 }  // namespace engine
 
 // Binds a table member named like the library function: TM_BIND(lib, api, Mix_OpenAudio).

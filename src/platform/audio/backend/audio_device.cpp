@@ -51,9 +51,7 @@ struct MixApi {
 
 // Opened by the first device, on its worker (a function-local static is safe to start there).
 const MixApi& Mixer() {
-    static const MixApi api = [] {
-        MixApi a{};
-        SharedLibrary lib("libSDL2_mixer-2.0.so.0");
+    return OpenOnce<MixApi>("libSDL2_mixer-2.0.so.0", [](SharedLibrary& lib, MixApi& a) {
         TM_BIND(lib, a, Mix_Init);
         TM_BIND(lib, a, Mix_Quit);
         TM_BIND(lib, a, Mix_OpenAudio);
@@ -68,10 +66,7 @@ const MixApi& Mixer() {
         TM_BIND(lib, a, Mix_HaltChannel);
         TM_BIND(lib, a, Mix_Pause);
         TM_BIND(lib, a, Mix_Resume);
-        a.error = lib.error();
-        return a;
-    }();
-    return api;
+    });
 }
 const MixApi* g_mix = nullptr;  // set once a device has the mixer: every call below runs after that
 
