@@ -14,6 +14,7 @@
 TM_REGISTER(KitchenInteriorItemDetail)
 TM_REGISTER(scrollClick)
 TM_REGISTER(BurgerInteriorStoreManager)
+TM_REGISTER(SportsInteriorStoreManager)
 
 namespace {
 constexpr Color kHalf{1, 1, 1, 0.5f};
@@ -227,6 +228,26 @@ namespace {
 FastFoodDataController* BurgerStats() {
     return FastFoodDataController::_fastFoodDataController.get();
 }
+
+// The items whose finished upgrade has not been seen yet: the statistics follow the flags themselves.
+int DirtyCount(const InteriorStoreManager& store) {
+    int n = 0;
+    for (const InteriorItem& item : store.Items)
+        if (item.prefabObj && item.prefabObj->isDirty) ++n;
+    return n;
+}
+
+// A finished upgrade's totals copied into the restaurant's statistics, saved and read back.
+void RecordInteriorTotals(const InteriorStoreManager& store, DataController& s) {
+    s.TotalInteriorUpgradeCount += 1;
+    s.TipAmount = store.Tip();
+    s.ExtraClient = store.ExtraClient();
+    s.waitingTime = static_cast<float>(store.WaitingTime());
+    s.tiptime = store.TipTime();
+    s.NoOfInteriorDirtyITems = DirtyCount(store);
+    s.SaveDetails();
+    s.LoadDetails();
+}
 }  // namespace
 
 // Loaded on waking, so the upgrade timers know each item's level when they start.
@@ -253,9 +274,7 @@ void BurgerInteriorStoreManager::Update() {
 
 void BurgerInteriorStoreManager::OnSeenDisrtyITem() {
     if (FastFoodDataController* s = BurgerStats()) {
-        s->NoOfInteriorDirtyITems = 0;
-        for (const InteriorItem& item : Items)
-            if (item.prefabObj && item.prefabObj->isDirty) ++s->NoOfInteriorDirtyITems;
+        s->NoOfInteriorDirtyITems = DirtyCount(*this);
         s->SaveDetails();
     }
 }
@@ -280,18 +299,7 @@ void BurgerInteriorStoreManager::UpdateDone(int currentt) {
     // Every finished upgrade counts towards the interior task (one id for its test and its raise).
     _TaskManager::Count("Task15");
     FastFoodDataController* s = BurgerStats();
-    if (s) {
-        s->TotalInteriorUpgradeCount += 1;
-        s->TipAmount = Tip();
-        s->ExtraClient = ExtraClient();
-        s->waitingTime = static_cast<float>(WaitingTime());
-        s->tiptime = TipTime();
-        s->NoOfInteriorDirtyITems = 0;
-        for (const InteriorItem& i : Items)
-            if (i.prefabObj && i.prefabObj->isDirty) ++s->NoOfInteriorDirtyITems;
-        s->SaveDetails();
-        s->LoadDetails();
-    }
+    if (s) RecordInteriorTotals(*this, *s);
     const int done = meta::AdvanceUpgradeTasks(item.upgrade1TaskId, item.upgrade2TaskId, item.upgrade3TaskId,
                                                item.Level());
     for (int i = 0; i < done && s; ++i) s->TaskCountUpdate();
@@ -307,4 +315,43 @@ void BurgerInteriorStoreManager::UpdateDone(int currentt) {
         TaskTutorial->SetActive(true);
         Settings::SetInt(Keys::TaskTutorial, 1);
     }
+}
+
+// ---- SportsInteriorStoreManager ----
+
+void SportsInteriorStoreManager::Describe(TypeBuilder<SportsInteriorStoreManager>&) {}
+
+void SportsInteriorStoreManager::Awake() {
+    LoadRestaurant("SportsStore");
+    _sportsInteriorStore = this;
+}
+
+void SportsInteriorStoreManager::Start() {
+    if (CurrencyController* m = meta::Money()) levelno = m->CurrentExperienceLevel;
+    SetButtons();
+}
+
+void SportsInteriorStoreManager::Update() {
+    ShowRunningTimer();
+}
+
+void SportsInteriorStoreManager::OnSeenDisrtyITem() {
+    if (SportsGameplayDataManager* s = SportsGameplayDataManager::_sportsGameManager.get()) {
+        s->NoOfInteriorDirtyITems = DirtyCount(*this);
+        s->SaveDetails();
+    }
+}
+
+void SportsInteriorStoreManager::UpdateDone(int currentt) {
+    CompleteLevel(currentt);
+    Savetask();
+    LoadDetails();
+    if (currentt < 0 || currentt >= static_cast<int>(Items.size())) return;
+    SportsGameplayDataManager* s = SportsGameplayDataManager::_sportsGameManager.get();
+    if (!s) return;
+    RecordInteriorTotals(*this, *s);
+    const InteriorItem& item = Items[static_cast<size_t>(currentt)];
+    const int done = meta::AdvanceUpgradeTasks(item.upgrade1TaskId, item.upgrade2TaskId, item.upgrade3TaskId,
+                                               item.Level());
+    for (int i = 0; i < done; ++i) s->TaskCountUpdate();
 }

@@ -81,3 +81,17 @@ class BurgerInteriorStoreManager : public InteriorStoreManager {
 
     static void Describe(TypeBuilder<BurgerInteriorStoreManager>& t);
 };
+
+class SportsInteriorStoreManager : public InteriorStoreManager {
+    TM_OBJECT(SportsInteriorStoreManager, InteriorStoreManager)
+    static inline Ref<SportsInteriorStoreManager> _sportsInteriorStore;
+
+    void OnSeenDisrtyITem() override;
+    void UpdateDone(int currentt) override;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    static void Describe(TypeBuilder<SportsInteriorStoreManager>& t);
+};
