@@ -130,7 +130,7 @@ TEST_F(HubTest, BuyingACityTakesBothPricesOrNothing) {
     EXPECT_FALSE(Active("Canvas/LockPopup"));
     EXPECT_TRUE(Active("Canvas/StatsPopup"));
     Run("frames 2");
-    EXPECT_TRUE(Active("Canvas/CommingSoonPopup")) << "City2Store is not in the build yet";
+    EXPECT_FALSE(Active("Canvas/CommingSoonPopup")) << "City2's store is in the build: the hub goes there";
     Run("frames 2");
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file((dir / "save" / "GamePlayStatus.dat").c_str()));
