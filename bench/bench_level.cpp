@@ -1,6 +1,7 @@
 // The burger level headless, over the real content: one busy frame (four seated customers, every stove
 // slot in use cooking, every plate filled), and whole levels played by a simple bot from the start popup
-// to the result, reported as simulated seconds per wall second.
+// to the result, reported as simulated seconds per wall second; and one busy frame of the sports level,
+// whose machines, boilers and self-filling drinks all run at once.
 #include <benchmark/benchmark.h>
 
 #include "save_dir.h"
@@ -38,6 +39,7 @@
 #include "stations/cooking_script.h"
 #include "stations/raw_tray.h"
 #include "stations/tap_ingredient.h"
+#include "stations/tap_machine.h"
 
 namespace {
 
@@ -73,7 +75,8 @@ void SetUpLogicOnly() {
 // What `tallowmere --headless --level City1:N` does: the persistent objects, then the level scene.
 // `openLevels` makes every station of that many open levels available; `drawing` keeps the drawing
 // passes as the program's headless mode runs them (visibility only, over the null backend).
-_GameManager* StartLevel(const SaveDir& save, int level, int openLevels, bool drawing) {
+_GameManager* StartLevel(const SaveDir& save, int level, int openLevels, bool drawing,
+                         const char* city = "City1") {
     Random::InitState(1);
     SaveFolder::Resolve(save.dir.string());
     Settings::Open(save.dir.string());
@@ -93,7 +96,7 @@ _GameManager* StartLevel(const SaveDir& save, int level, int openLevels, bool dr
         Json j = Json::parse(*text, nullptr, true, true);
         for (auto& name : j["persistent"]) Instantiate(Templates::Get(name.get<std::string>()));
     }
-    if (!StartLevelForDevelopment("City1", level)) return nullptr;
+    if (!StartLevelForDevelopment(city, level)) return nullptr;
     MyConstants::currentWorldLEevelCount = openLevels;
     Step(2);
     return FindObjectOfType<_GameManager>();
@@ -208,6 +211,69 @@ void BM_BusyLevelFrame(benchmark::State& state) {
 }
 // Arg 0: logic only; 1: with the null backend's drawing passes.
 BENCHMARK(BM_BusyLevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The sports level 40 with every station open: four seated customers, every raw tray's slots cooking,
+// every timed machine baking or frying, the drink machines filling themselves; patience, cooking and the
+// clock are held so that every measured frame is as busy as the first.
+void BM_BusySportsFrame(benchmark::State& state) {
+    SaveDir save;
+    _GameManager* gm = StartLevel(save, 40, 40, state.range(0) != 0, "City2");
+    if (!gm) {
+        state.SkipWithError("the level does not start");
+        return;
+    }
+    auto closePanels = [gm] {
+        for (auto& panel : gm->SpTutorial)
+            if (panel && panel->activeSelf()) gm->CloseTutorial(panel.get());
+    };
+    for (int i = 0; i < 60 * 40 && gm->Activecustomers.size() < 4; ++i) {
+        Step();
+        closePanels();
+    }
+    std::vector<Transform*> slots;
+    for (_TapIngredientsRaw* t : FindObjectsOfType<_TapIngredientsRaw>()) {
+        for (int i = 0; i < 4; ++i) t->MouseDownHoya();
+        for (auto& s : t->holders)
+            if (s) slots.push_back(s.get());
+    }
+    for (_TapIngredient* d : FindObjectsOfType<_TapIngredient>())
+        for (int i = 0; i < 4; ++i) d->MouseDownHoya();
+    PointerEventData e;
+    const std::vector<_TapMachineScript*> machines = FindObjectsOfType<_TapMachineScript>();
+    for (_TapMachineScript* m : machines) m->OnPointerDown(e);
+    Step(30);
+    int cooking = 0, running = 0;
+    for (Transform* s : slots)
+        for (Transform* c : s->children())
+            if (c->gameObject()->GetComponent<_CookingScript>()) ++cooking;
+    for (_TapMachineScript* m : machines)
+        if (m->Progress() > 0) ++running;
+    if (gm->Activecustomers.size() < 4 || cooking == 0 || running == 0) {
+        state.SkipWithError("the kitchen did not get busy");
+        return;
+    }
+    CLock* clock = FindObjectOfType<CLock>();
+    for (auto _ : state) {
+        Step();
+        state.PauseTiming();
+        if (clock) clock->t = 0.2f;
+        for (auto& c : gm->Activecustomers)
+            if (c) c->SetPatienceUsed(0.1f);
+        for (Transform* s : slots)
+            for (Transform* c : s->children())
+                if (auto* item = c->gameObject()->GetComponent<_CookingScript>()) item->t = 0.2f;
+        // A machine whose batch is done starts the next one while its holders take it.
+        for (_TapMachineScript* m : machines)
+            if (m->Progress() <= 0) m->OnPointerDown(e);
+        state.ResumeTiming();
+    }
+    state.counters["customers"] = static_cast<double>(gm->Activecustomers.size());
+    state.counters["cooking"] = cooking;
+    state.counters["machines"] = running;
+    World::Reset();
+}
+// Arg 0: logic only; 1: with the null backend's drawing passes.
+BENCHMARK(BM_BusySportsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // Plays the current level to its result with the bot looking at the kitchen four times a second;
 // returns the simulated seconds.

@@ -36,13 +36,6 @@ class SportsStoreTest : public StoreTest {
         ASSERT_NE(interior, nullptr);
         ASSERT_NE(city, nullptr);
     }
-    static std::set<std::string> Keys(const char* lang) {
-        std::ifstream in(std::string(TM_TEST_DIR "/../content/lang/") + lang + ".json");
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
-        std::set<std::string> keys;
-        for (const auto& item : j["items"]) keys.insert(item["key"].get<std::string>());
-        return keys;
-    }
     std::vector<std::string> errors;
     SportsStoreManager* sports = nullptr;
     SportsInteriorStoreManager* interior = nullptr;
@@ -79,7 +72,7 @@ TEST_F(SportsStoreTest, TheSceneStartsCleanWithTheKitchensItemsNamedInEveryLangu
         used.push_back(item.prefabObj->Name);
     }
     for (const char* lang : {"localizedText_en", "localizedText_Arabic", "localizedText_Chinese"}) {
-        const std::set<std::string> have = Keys(lang);
+        const std::set<std::string> have = LanguageKeys(lang);
         for (const std::string& k : used) EXPECT_TRUE(have.count(k)) << lang << " lacks \"" << k << "\"";
     }
     // The store and the interior keep the sports diner's own elements.

@@ -29,13 +29,6 @@ class StoreContentTest : public StoreTest {
         SceneManager::LoadNow("City1Store");
         Frames(3);
     }
-    static std::set<std::string> Keys(const char* lang) {
-        std::ifstream in(std::string(TM_TEST_DIR "/../content/lang/") + lang + ".json");
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
-        std::set<std::string> keys;
-        for (const auto& item : j["items"]) keys.insert(item["key"].get<std::string>());
-        return keys;
-    }
     std::vector<std::string> errors;
 };
 
@@ -84,7 +77,7 @@ TEST_F(StoreContentTest, EveryNameTheStoresLookUpIsInEveryLanguage) {
     for (const InteriorItem& item : BurgerInteriorStoreManager::_burgerInteriorStoreManager->Items)
         used.push_back(item.prefabObj->Name);
     for (const char* lang : {"localizedText_en", "localizedText_Arabic", "localizedText_Chinese"}) {
-        const std::set<std::string> have = Keys(lang);
+        const std::set<std::string> have = LanguageKeys(lang);
         for (const std::string& k : used) EXPECT_TRUE(have.count(k)) << lang << " lacks \"" << k << "\"";
     }
 }

@@ -2,6 +2,9 @@
 // A small City1 store scene built in code: the money, the burger statistics, the interface controller, the
 // store screen and an upgrade store whose items each have a button (label, picture, new badge,
 // recommendation badge, lock) under a canvas, so taps and visibility work as in the game.
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,15 @@ class StoreTest : public progresstest::ProgressTest {
         auto* t = Ui(name, parent)->AddComponent<engine::Text>();
         t->raycastTarget = false;
         return t;
+    }
+
+    // The keys of a packaged language file ("localizedText_en", ...).
+    static std::set<std::string> LanguageKeys(const char* lang) {
+        std::ifstream in(std::string(TM_TEST_DIR "/../content/lang/") + lang + ".json");
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
+        std::set<std::string> keys;
+        for (const auto& item : j["items"]) keys.insert(item["key"].get<std::string>());
+        return keys;
     }
 
     // The money, statistics, interface controller and store screen of the scene, under a canvas.
