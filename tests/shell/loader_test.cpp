@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "data/settings_keys.h"
+#include "platform/backend/null_backend.h"
 #include "platform/core/scene.h"
 #include "platform/net/reachability.h"
+#include "platform/render/graphics.h"
 #include "platform/ui/canvas.h"
 #include "road_fixture.h"
 #include "shell/launchers.h"
@@ -200,6 +202,7 @@ TEST_F(RoadTest, NetworkLauncherTriesAgainUntilReachable) {
 // shows an entry when offered.
 TEST_F(RoadTest, TheGamesLoaderCarriesItsCrossPromotion) {
     engine::Content::dir = TM_SOURCE_CONTENT;
+    engine::Graphics::Init(std::make_unique<engine::NullBackend>(), TM_SOURCE_CONTENT);
     engine::GameObject* go = engine::Instantiate(engine::Templates::Get("Loading"));
     auto* l = go->GetComponent<loading>();
     ASSERT_TRUE(l);

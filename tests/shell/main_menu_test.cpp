@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "data/settings_keys.h"
+#include "platform/backend/null_backend.h"
 #include "platform/input/camera.h"
 #include "platform/input/input.h"
+#include "platform/render/graphics.h"
 #include "platform/services/device_facts.h"
 #include "platform/services/links.h"
 #include "road_fixture.h"
@@ -112,6 +114,8 @@ class ScreenFitTest : public RoadTest {
   protected:
     void SetUp() override {
         RoadTest::SetUp();
+        // Sprites from this test's own folder, whatever an earlier test drew from.
+        engine::Graphics::Init(std::make_unique<engine::NullBackend>(), dir);
         saved = {engine::Screen::width, engine::Screen::height};
         engine::Screen::width = 1080;
         engine::Screen::height = 1920;
