@@ -9,6 +9,7 @@
 #include "data/store_files.h"
 #include "kitchen/game_manager.h"
 #include "kitchen/ingredient_detail.h"
+#include "kitchen/kitchen_behaviour.h"
 #include "meta/meta_links.h"
 #include "meta/store_screen_manager.h"
 #include "platform/input/events.h"
@@ -702,17 +703,23 @@ void NewImages::OnBecameVisible() {
         }
         return;
     }
-    if (_refRenceIng && MyConstants::DirtyIngredients[_refRenceIng->Id()]) Invoke("seen", 2);
+    if (!_refRenceIng) return;
+    auto dirty = MyConstants::DirtyIngredients.find(_refRenceIng->Id());
+    if (dirty != MyConstants::DirtyIngredients.end() && dirty->second) Invoke("seen", 2);
 }
 
 void NewImages::seen() {
     if (!_updateSeen) return;
     try {
         const int ingredient = _refRenceIng ? _refRenceIng->Id() : 0;
-        MyConstants::DirtyIngredients[ingredient] = false;
+        if (auto dirty = MyConstants::DirtyIngredients.find(ingredient);
+            dirty != MyConstants::DirtyIngredients.end())
+            dirty->second = false;
         _updateSeen->Play();
         MyConstants::message = "From GamePlay";
-        if (_gameMAnager) _gameMAnager->OnVisibleDirtyItems(ingredient);
+        // A sparkle that comes in a station template cannot point into the scene: it finds the level.
+        _GameManager* level = _gameMAnager ? _gameMAnager.get() : KitchenBehaviour::SceneLevelManager();
+        if (level) level->OnVisibleDirtyItems(ingredient);
     } catch (const std::exception&) {
         LogInfo("ignore");
     }
