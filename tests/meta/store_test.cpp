@@ -307,16 +307,15 @@ TEST_F(UpgradeStoreTest, AnUpgradeSeenInALevelWritesItsRecordWithoutAStore) {
         <Ingredient ID="1" Seen="True" UpgradeCount="1" IsDirty="True"/>
         <Ingredient ID="2" Seen="False" UpgradeCount="2" IsDirty="True"/></BurgerStore></item>)");
     GameObject* level = Stage("Level");
-    auto* gm = Obj("GameManager", level)->AddComponent<BurgerGameManager>();
+    Obj("GameManager", level)->AddComponent<BurgerGameManager>();
     auto* ing = Obj("Stove", level)->AddComponent<_IngredientDetail>();
     ing->SetId(2);
     auto* sparkle = Obj("Sparkle", ing->gameObject())->AddComponent<engine::ParticleSystem>();
     auto* mark = ing->gameObject()->AddComponent<NewImages>();
     mark->IsGp = true;
     mark->_refRenceIng = ing;
-    mark->_gameMAnager = gm;
-    mark->_updateSeen = sparkle;
-    level->SetActive(true);  // the level reads the levels the store saved
+    mark->_updateSeen = sparkle;  // no level manager set: a station template finds the scene's
+    level->SetActive(true);       // the level reads the levels the store saved
     EXPECT_EQ(MyConstants::IngredientCount[2], 2);
     EXPECT_TRUE(MyConstants::DirtyIngredients[2]);
     mark->OnBecameVisible();
