@@ -95,6 +95,33 @@ void Dump(GameObject* g, int depth, const std::function<void(const std::string&)
 
 }  // namespace
 
+namespace {
+// Below ROOT: names joined by '/'; a part "#N" is the N-th child whatever its name (a spawned copy whose
+// template a seed chose).
+Transform* FindBelow(Transform* root, const std::string& rel) {
+    Transform* cur = root;
+    size_t start = 0;
+    while (cur && start <= rel.size()) {
+        const size_t slash = rel.find('/', start);
+        const std::string part =
+            rel.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.size() > 1 && part[0] == '#' &&
+            part.find_first_not_of("0123456789", 1) == std::string::npos) {
+            const int i = std::stoi(part.substr(1));
+            cur = i < cur->childCount() ? cur->GetChild(i) : nullptr;
+        } else {
+            Transform* next = nullptr;
+            for (int i = 0; i < cur->childCount() && !next; ++i)
+                if (cur->GetChild(i)->gameObject()->name() == part) next = cur->GetChild(i);
+            cur = next;
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return cur;
+}
+}  // namespace
+
 GameObject* ScriptRunner::FindPath(const std::string& path) {
     World& w = World::Get();
     size_t slash = path.find('/');
@@ -103,7 +130,7 @@ GameObject* ScriptRunner::FindPath(const std::string& path) {
         for (GameObject* r : w.Roots(sid)) {
             if (r->name() != root) continue;
             if (slash == std::string::npos) return r;
-            if (Transform* t = r->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+            if (Transform* t = FindBelow(r->transform(), path.substr(slash + 1))) return t->gameObject();
         }
     }
     return nullptr;

@@ -62,8 +62,7 @@ void RecordUpgrade(DataController& stats, const StoreItem& item) {
 
 void BurgerStoreManager::PlaceKnob(int x) {
     if (!enableBtn) return;
-    Vector3 p = enableBtn->transform()->localPosition;
-    enableBtn->transform()->localPosition = {static_cast<float>(x), p.y, 1};
+    meta::SetLocalAxis(enableBtn->transform(), 0, static_cast<float>(x));
 }
 
 void BurgerStoreManager::Start() {

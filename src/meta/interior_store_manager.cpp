@@ -9,6 +9,7 @@
 #include "data/store_files.h"
 #include "meta/kitchen_interior.h"
 #include "meta/meta_links.h"
+#include "meta/selection.h"
 #include "meta/store_screen_manager.h"
 #include "platform/base/textfmt.h"
 #include "platform/input/events.h"
@@ -202,6 +203,7 @@ void InteriorStoreManager::Describe(TypeBuilder<InteriorStoreManager>& t) {
         .setsText()
         .field("upgradeParticlesStore", &InteriorStoreManager::upgradeParticlesStore)
         .field("TaskTutorial", &InteriorStoreManager::TaskTutorial)
+        .field("tutorial", &InteriorStoreManager::tutorial)
         .field("detail", &InteriorStoreManager::detail)
         .field("BoxImageStore", &InteriorStoreManager::BoxImageStore)
         .field("normal", &InteriorStoreManager::normal)
@@ -642,8 +644,7 @@ void InteriorStoreManager::UpdateClick() {
     if (!item) return;
     LogInfo("current id is:" + std::to_string(currentItem) +
             " Name:" + (item->prefabObj ? item->prefabObj->Name : std::string()));
-    // While "StoreInteriorTutorial" is 0 the interior tutorial moves on: _SelectionTutorial.UpdateCount()
-    // on `tutorial`.
+    if (Settings::GetInt(Keys::StoreInteriorTutorial) == 0 && tutorial) tutorial->UpdateCount();
     const int L = item->Level();
     // A level is built one at a time: a tap while its timer runs would charge a second time.
     if (L > 2 || !item->timer || item->Running()) return;
@@ -735,7 +736,7 @@ void InteriorStoreManager::CompleteLevel(int currentt) {
     if (currentt < 0 || currentt >= static_cast<int>(Items.size())) return;
     if (Settings::GetInt(Keys::StoreInteriorTutorial) == 0) {
         Settings::SetInt(Keys::StoreInteriorTutorial, 1);
-        // The interior tutorial moves on: _SelectionTutorial.UpdateCount() on `tutorial`.
+        if (tutorial) tutorial->UpdateCount();
         if (transform()->childCount() > 0)
             if (auto* view =
                     transform()->GetChild(0)->gameObject()->GetComponentInChildren<scrollClick>(true))

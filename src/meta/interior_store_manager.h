@@ -16,6 +16,7 @@
 
 class InteriorStoreManager;
 class KitchenInteriorItemDetail;
+class _SelectionTutorial;
 
 // The persisted upgrade timer of one interior item: KEY holds the start of the running upgrade, KEY + "2"
 // is 1 while it runs.
@@ -83,6 +84,7 @@ class InteriorStoreManager : public Behaviour, public ISaveFileOwner {
     Ref<engine::Text> upgradeCost, upgradeCostGem;
     Ref<engine::ParticleSystem> upgradeParticlesStore;
     Ref<GameObject> TaskTutorial;
+    Ref<_SelectionTutorial> tutorial;
 
   private:
     int tip = 0;

@@ -8,6 +8,7 @@
 #include "data/settings_keys.h"
 #include "data/task_manager.h"
 #include "meta/meta_links.h"
+#include "meta/selection.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/visibility.h"
 
@@ -42,6 +43,7 @@ void KitchenInteriorItemDetail::Describe(TypeBuilder<KitchenInteriorItemDetail>&
         .field("speedupText", &KitchenInteriorItemDetail::speedupText)
         .setsText()
         .field("yellowbar", &KitchenInteriorItemDetail::yellowbar)
+        .field("tutorial", &KitchenInteriorItemDetail::tutorial)
         .field("check", &KitchenInteriorItemDetail::check)
         .method("SetLayOut", &KitchenInteriorItemDetail::SetLayOut);
 }
@@ -85,7 +87,7 @@ void KitchenInteriorItemDetail::OnPointerDown(engine::PointerEventData&) {
     if (Level() > 2) return;
     if (!TutorialDone() && Id != 6) return;  // during the interior tutorial only object 6 answers
     if (Settings::GetInt(Keys::StoreInteriorTutorial) == 0 && !check) {
-        // The interior tutorial moves on: _SelectionTutorial.UpdateCount() on `tutorial`.
+        if (tutorial) tutorial->UpdateCount();
         check = true;
     }
     ShowDetail();
@@ -139,7 +141,7 @@ void KitchenInteriorItemDetail::ShowDetail() {
     }
     if (detail) {
         meta::Show(detail.get(), true);
-        detail->transform()->localPosition = detailPos;
+        meta::SetLocalPosition(detail->transform(), detailPos);
     }
 }
 

@@ -23,6 +23,7 @@ class KitchenInteriorItemDetail : public Behaviour, public engine::IPointerDownH
     Ref<GameObject> UpdateBtn, Timerbtn, detail;
     Ref<engine::Text> timerText, speedupText;
     Ref<engine::Image> yellowbar;
+    Ref<_SelectionTutorial> tutorial;
     bool check = false;
 
     int Level() const;

@@ -10,6 +10,7 @@
 #include "data/localization.h"
 #include "data/task_manager.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_controller.h"
 
@@ -36,6 +37,23 @@ inline void SetShown(GameObject* g, bool on) {
 }
 inline bool IsShown(GameObject* g) {
     return g && g->activeInHierarchy() && g->transform()->localScale.x > 0;
+}
+
+// Moves an object in its parent's space. An interface element takes its scene position when it is first
+// laid out; that happens first, so the move is not undone by it.
+inline void SetLocalPosition(Transform* t, Vector3 p) {
+    if (!t) return;
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(t)) rt->Sync();
+    t->localPosition = p;
+}
+// The same for one axis (0 x, 1 y), z set to 1 as the stores place their lists and knobs.
+inline void SetLocalAxis(Transform* t, int axis, float v) {
+    if (!t) return;
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(t)) rt->Sync();
+    Vector3 p = t->localPosition;
+    (axis == 0 ? p.x : p.y) = v;
+    p.z = 1;
+    t->localPosition = p;
 }
 
 // The text of a localization key (the key itself while no language is loaded); sets the field's font.

@@ -11,6 +11,7 @@
 #include "kitchen/ingredient_detail.h"
 #include "kitchen/kitchen_behaviour.h"
 #include "meta/meta_links.h"
+#include "meta/selection.h"
 #include "meta/store_screen_manager.h"
 #include "platform/input/events.h"
 #include "platform/services/analytics.h"
@@ -180,6 +181,7 @@ void StoreManager::Describe(TypeBuilder<StoreManager>& t) {
         .field("currentItem", &StoreManager::currentItem)
         .field("ElementName", &StoreManager::ElementName)
         .field("inProgress", &StoreManager::inProgress)
+        .field("tutorial", &StoreManager::tutorial)
         .field("updateClick", &StoreManager::updateClick)
         .field("recomendedList", &StoreManager::recomendedList)
         .field("NOT_FROM_BUTTON", &StoreManager::NOT_FROM_BUTTON)
@@ -241,8 +243,7 @@ void StoreManager::ShowButtonPicture(int i, int level) {
 
 void StoreManager::MoveButtons(float y) {
     if (!buttons) return;
-    Vector3 p = buttons->transform()->localPosition;
-    buttons->transform()->localPosition = {p.x, y, 1};
+    meta::SetLocalAxis(buttons->transform(), 1, y);
 }
 
 // ---- the file ----
@@ -399,8 +400,7 @@ void StoreManager::StartStore(int restaurantLevelCount, const StartOptions& opti
             meta::Show(item.newImg.get(), true);
             if (options.scrollObj && options.posSet && !*options.posSet) {
                 *options.posSet = true;
-                Vector3 p = options.scrollObj->transform()->localPosition;
-                options.scrollObj->transform()->localPosition = {p.x, static_cast<float>(item.ScrollPos), 1};
+                meta::SetLocalAxis(options.scrollObj->transform(), 1, static_cast<float>(item.ScrollPos));
             }
         }
         meta::Show(item.lockImg.get(), false);
@@ -424,7 +424,7 @@ void StoreManager::StartStore(int restaurantLevelCount, const StartOptions& opti
 // ---- selecting ----
 
 void StoreManager::OnCLick(int id) {
-    // While "StoreTutorial" is 0 the store tutorial moves on: _SelectionTutorial.UpdateCount() on `tutorial`.
+    if (Settings::GetInt(Keys::StoreTutorial) == 0 && tutorial) tutorial->UpdateCount();
     int index = id;
     if (!NOT_FROM_BUTTON) {
         // The tapped button says which item it is, whatever the binding passed.
@@ -536,7 +536,7 @@ void StoreManager::UpdateClick() {
     }
     if (Settings::GetInt(Keys::StoreTutorial) == 0) {
         Settings::SetInt(Keys::StoreTutorial, 1);
-        // The store tutorial moves on: _SelectionTutorial.UpdateCount() on `tutorial`.
+        if (tutorial) tutorial->UpdateCount();
     }
     engine::Analytics::CustomEvent("UpdateClicked");
     engine::Analytics::Event("UpdateClicked " + MyConstants::CurrentWorld + "-StoreUpdate");

@@ -16,6 +16,7 @@
 class _IngredientDetail;
 class _GameManager;
 class StoreScreenManager;
+class _SelectionTutorial;
 
 // One item of the store. Per-level arrays are indexed by the item's level L (0 before the first purchase):
 // the entry at L describes the purchase of level L + 1.
@@ -82,6 +83,7 @@ class StoreManager : public Behaviour, public ISaveFileOwner {
     std::string ElementName;
     bool inProgress = false;  // a record write is under way
     std::vector<int> readyQueue;
+    Ref<_SelectionTutorial> tutorial;
     bool updateClick = false;  // a purchase is being processed
     Ref<GameObject> xpAnimClone;
     std::vector<int> scrollPos;

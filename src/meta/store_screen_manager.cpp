@@ -7,8 +7,10 @@
 #include "data/my_constants.h"
 #include "data/settings_keys.h"
 #include "data/task_manager.h"
+#include "meta/globe.h"
 #include "meta/interior_store_manager.h"
 #include "meta/meta_links.h"
+#include "meta/selection.h"
 #include "meta/store_manager.h"
 #include "platform/core/content.h"
 #include "platform/input/events.h"
@@ -152,7 +154,7 @@ void StoreScreenManager::OnCLickStoreIcon() {
 void StoreScreenManager::OnCLickInteriorIcon() {
     if (Settings::GetInt(Keys::StoreInteriorTutorial) == 0) {
         meta::Show(storeInteriorTutorial.get(), true);
-        // The interior tutorial moves on: _SelectionTutorial.UpdateCount() on `storeInteriorTutorial`.
+        if (storeInteriorTutorial) storeInteriorTutorial->UpdateCount();
         StartCoroutine(InteriorTutorial());
     }
     meta::PlayButtonTap();
@@ -186,7 +188,7 @@ Routine StoreScreenManager::InteriorTutorial() {
                                engine::TweenArgs::Over(1).Easing(engine::EaseType::linear).Local());
     }
     co_await WaitForSeconds(1.5f);
-    // The interior tutorial moves on: _SelectionTutorial.UpdateCount() on `storeInteriorTutorial`.
+    if (storeInteriorTutorial) storeInteriorTutorial->UpdateCount();
 }
 
 void StoreScreenManager::OnclickCheat() {
@@ -281,6 +283,7 @@ void _LevelManager::Describe(TypeBuilder<_LevelManager>& t) {
         .field("BSG", &_LevelManager::BSG)
         .field("BKS", &_LevelManager::BKS)
         .field("Sports", &_LevelManager::Sports)
+        .field("selectionHandlerForNew", &_LevelManager::selectionHandlerForNew)
         .method("SetLevel", &_LevelManager::SetLevel)
         .method("SetLevelAfterGamePlay", &_LevelManager::SetLevelAfterGamePlay)
         .method("show_target", &_LevelManager::show_target)
@@ -345,7 +348,7 @@ void _LevelManager::SetLevel(int) {
 }
 
 void _LevelManager::show_target() {
-    // The carousel's swipe is locked while the target shows: SelectionHandlerForNew.CanSwipe = false.
+    if (selectionHandlerForNew) selectionHandlerForNew->CanSwipe = false;
     if (TargetPopup) {
         TargetPopup->SetActive(true);
         TargetPopup->transform()->SetAsLastSibling();
@@ -426,8 +429,16 @@ void _LevelManager::Start() {
         LogError(path() + ": no statistics of city " + std::to_string(WorldId + 1) + " in the scene");
     const int levelCount = stats ? stats->levelCount : 1;
     BuildButtons(levelCount, stats ? stats->Levelstars : std::vector<int>{});
-    // After a level (the Next button cleared _SelectionManager.FromSelection) the newest level's target
-    // shows once: when !FromSelection and "SelecionTarget" > 1, OnClickNext's choice, then FromSelection
-    // = true.
+    // After a level (its Next cleared the flag) the newest level's target shows once; the first return of
+    // all and a visit from the hub show none.
+    if (!_SelectionManager::FromSelection && Settings::GetInt(Keys::SelecionTarget) > 1) {
+        if (levelCount > DataController::kLevels) {
+            meta::Show(FinalPopup.get(), true);
+        } else {
+            SetLevelAfterGamePlay(levelCount);
+            show_target();
+        }
+        _SelectionManager::FromSelection = true;
+    }
     MyConstants::currentWorldLEevelCount = levelCount;
 }

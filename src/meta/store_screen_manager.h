@@ -12,6 +12,8 @@
 #include "platform/ui/graphic.h"
 
 class StoreManager;
+class _SelectionTutorial;
+class SelectionHandlerForNew;
 class InteriorStoreManager;
 class DataController;
 
@@ -31,7 +33,7 @@ class StoreScreenManager : public Behaviour {
     Ref<GameObject> BurgerInteriorBg;
     Ref<GameObject> store;
     Ref<GameObject> scroller;
-    Ref<GameObject> storeTutorial, storeInteriorTutorial;  // step overlays
+    Ref<_SelectionTutorial> storeTutorial, storeInteriorTutorial;
     std::vector<Ref<StoreManager>> stores;
     std::vector<Ref<InteriorStoreManager>> interior;
 
@@ -81,6 +83,7 @@ class _LevelManager : public Behaviour {
     Ref<InteriorStoreManager> BSG;
     Ref<StoreManager> BKS;
     Ref<StoreManager> Sports;
+    Ref<SelectionHandlerForNew> selectionHandlerForNew;  // optional: its swipe is locked under the target
 
     void SetLevel(int unused);
     void SetLevelAfterGamePlay(int n);
