@@ -120,6 +120,9 @@ bool StartLevelForDevelopment(const std::string& city, int level) {
     // levels before it were won (in memory only), so its stations match its orders.
     MyConstants::currentWorldLEevelCount = std::max(OpenLevelCount(city), level);
     MyConstants::message = "Play";
+    // The store's Play ends its first visit; standing in for it, so does this start (the store scene after
+    // the level is then not taken for the first visit and sent straight back).
+    if (Settings::GetInt(Keys::SelectionTutorialDone) == 0) Settings::SetInt(Keys::SelectionTutorialDone, 1);
     // What the main menu does before any level of the road: first-run values, then the stored volumes.
     Keys::WriteFirstRunDefaults();
     if (SoundController* sound = SoundController::_SoundController.get()) {

@@ -175,17 +175,15 @@ TEST_F(HubTest, CityWithoutStoreOrEntryShowsComingSoon) {
     EXPECT_TRUE(Active("Canvas/CommingSoonPopup"));
     EXPECT_FALSE(Active("Canvas/StatsPopup"));
     Run("tap Canvas/CommingSoonPopup/Panel/Close");
+    // A bought city with a store leads on to it.
     Run("tap Canvas/Cities/City1");
     EXPECT_TRUE(Active("Canvas/StatsPopup"));
     Run("frames 2");
-    EXPECT_TRUE(Active("Canvas/CommingSoonPopup"));
+    EXPECT_FALSE(Active("Canvas/CommingSoonPopup"));
     EXPECT_EQ(MyConstants::CurrentWorld, "City1");
-    // Until the store exists the popup opens the city's newest level.
-    Run("tap Canvas/CommingSoonPopup/Panel/PlayLevel");
-    EXPECT_EQ(MyConstants::CurrentLevel, 1);
     EXPECT_EQ(MyConstants::message, "Play");
     Run("wait 4.5");
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "BurgerGamePlay");
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "City1Store");
 }
 
 TEST_F(HubTest, FirstVisitStepsAndTheCelebrityTipOnce) {
@@ -233,8 +231,8 @@ TEST_F(HubTest, FirstLanguageChoiceLeadsIntoCityOne) {
     EXPECT_FALSE(Active("FirstRun/LanguagePopup"));
     EXPECT_EQ(Settings::GetInt(Keys::OnlyForFirsttimeLanguage), 2);
     EXPECT_EQ(MyConstants::CurrentWorld, "City1");
-    Run("frames 2");
-    EXPECT_TRUE(Active("Canvas/CommingSoonPopup"));
+    Run("wait 4.5");
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "City1Store");
 }
 
 TEST_F(HubTest, GlobeTurnsStopByStopAndBouncesAtTheEnds) {
