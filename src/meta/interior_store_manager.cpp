@@ -12,8 +12,6 @@
 #include "meta/selection.h"
 #include "meta/store_screen_manager.h"
 #include "platform/base/textfmt.h"
-#include "platform/input/events.h"
-#include "platform/tween/tween.h"
 
 TM_REGISTER(InteriorTimer)
 TM_REGISTER(InteriorItem)
@@ -21,11 +19,6 @@ TM_REGISTER(InteriorStoreManager)
 TM_REGISTER(InteriorItemDetails)
 
 namespace {
-
-template <class T>
-const T* At(const std::vector<T>& v, int i) {
-    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<size_t>(i)] : nullptr;
-}
 
 constexpr Color kHalf{1, 1, 1, 0.5f};
 
@@ -68,7 +61,7 @@ void InteriorTimer::Start() {
                  "; the timer stays idle");
         return;
     }
-    const float* wait = At(upgradetime, item->Level());
+    const float* wait = meta::At(upgradetime, item->Level());
     if (wait) msToWait = *wait;
     if (Settings::GetInt(RunningKey(KEY)) != 1) return;
     // An upgrade was being built when the app or the scene was left: it goes on from its stored start.
@@ -131,19 +124,19 @@ int InteriorItem::Level() const {
     return prefabObj ? prefabObj->Level() : 0;
 }
 int InteriorItem::CostAt(int level) const {
-    const int* v = At(upgradeCost, level);
+    const int* v = meta::At(upgradeCost, level);
     return v ? *v : 0;
 }
 int InteriorItem::GemsAt(int level) const {
-    const int* v = At(RequiredGems, level);
+    const int* v = meta::At(RequiredGems, level);
     return v ? *v : 0;
 }
 int InteriorItem::XpAt(int level) const {
-    const int* v = At(RewardedXp, level);
+    const int* v = meta::At(RewardedXp, level);
     return v ? *v : 0;
 }
 const engine::Sprite* InteriorItem::ImageAt(int level) const {
-    return At(StoreImgs, level);
+    return meta::At(StoreImgs, level);
 }
 
 std::vector<std::string> InteriorItem::Problems() const {
@@ -392,16 +385,7 @@ void InteriorStoreManager::Savetask() {
 void InteriorStoreManager::OnClickStoreInterior(int id) {
     meta::PlayTap();
     int index = id;
-    if (!NotFromButtons)
-        if (engine::EventSystem* es = engine::EventSystem::current())
-            for (GameObject* g = es->currentSelectedGameObject(); g && buttons;) {
-                Transform* parent = g->transform()->parent();
-                if (parent == buttons->transform()) {
-                    index = g->transform()->GetSiblingIndex();
-                    break;
-                }
-                g = parent ? parent->gameObject() : nullptr;
-            }
+    if (!NotFromButtons) index = meta::PressedIndexIn(buttons.get(), id);
     NotFromButtons = false;
     if (index < 0 || index >= static_cast<int>(Items.size())) {
         LogWarn(path() + ": no interior item at " + std::to_string(index));
@@ -425,7 +409,7 @@ void InteriorStoreManager::OnClickStoreInterior(int id) {
         }
         auto* pic =
             b->childCount() > 3 ? b->GetChild(3)->gameObject()->GetComponent<engine::Image>() : nullptr;
-        const InteriorItem* other = At(Items, i);
+        const InteriorItem* other = meta::At(Items, i);
         if (pic && other) {
             pic->preserveAspect = true;
             if (const engine::Sprite* s = other->ImageAt(other->Level())) pic->sprite = *s;
@@ -519,22 +503,12 @@ void InteriorStoreManager::StartListBlink(int index) {
     if (listBlinking_[static_cast<size_t>(index)]) return;
     const InteriorItem& item = Items[static_cast<size_t>(index)];
     const int L = item.Level();
-    if (!At(item.tick, L) || !item.tick[static_cast<size_t>(L)]) return;
+    if (!meta::At(item.tick, L) || !item.tick[static_cast<size_t>(L)]) return;
     listBlinking_[static_cast<size_t>(index)] = true;
-    StartCoroutine(ListBlink(index, L));
-}
-
-Routine InteriorStoreManager::ListBlink(int index, int tick) {
-    GameObject* mark = Items[static_cast<size_t>(index)].tick[static_cast<size_t>(tick)].get();
-    meta::Show(mark, true);
-    while (Items[static_cast<size_t>(index)].Running()) {
-        engine::Tweens::FadeTo(mark, 0, engine::TweenArgs::Over(0.5f).RealTime());
-        co_await WaitForSecondsRealtime(0.5f);
-        engine::Tweens::FadeTo(mark, 1, engine::TweenArgs::Over(0.5f).RealTime());
-        co_await WaitForSecondsRealtime(0.5f);
-    }
-    engine::Tweens::FadeTo(mark, 1, engine::TweenArgs::Over(0.5f).RealTime());
-    listBlinking_[static_cast<size_t>(index)] = false;
+    StartCoroutine(meta::BlinkWhile(
+        item.tick[static_cast<size_t>(L)],
+        [this, index] { return Items[static_cast<size_t>(index)].Running(); },
+        [this, index] { listBlinking_[static_cast<size_t>(index)] = false; }));
 }
 
 // ---- the popup ----
@@ -595,7 +569,13 @@ void InteriorStoreManager::PopOpen() {
                                 ? 0.f
                                 : SpeedUpPrice(item->timer->remainingTime);
         meta::SetText(speedupText.get(), GemsText(std::floor(price), speedupText.get()));
-        if (At(ticks, L)) popupBlink_ = StartCoroutine(PopupBlink(L));
+        if (engine::Image* mark = meta::At(ticks, L) ? ticks[static_cast<size_t>(L)].get() : nullptr) {
+            mark->SetEnabled(true);
+            const int selected = currentItem;
+            popupBlink_ = StartCoroutine(meta::BlinkWhile(mark->gameObject(), [this, selected] {
+                return currentItem == selected && Selected() && Selected()->Running();
+            }));
+        }
     } else {
         meta::Show(timerButton.get(), false);
     }
@@ -603,19 +583,6 @@ void InteriorStoreManager::PopOpen() {
 
 void InteriorStoreManager::PopUpClose() {
     meta::Show(popUp.get(), false);
-}
-
-Routine InteriorStoreManager::PopupBlink(int tick) {
-    engine::Image* mark = ticks[static_cast<size_t>(tick)].get();
-    const int item = currentItem;
-    meta::Enable(mark, true);
-    while (currentItem == item && Selected() && Selected()->Running()) {
-        engine::Tweens::FadeTo(mark->gameObject(), 0, engine::TweenArgs::Over(0.5f).RealTime());
-        co_await WaitForSecondsRealtime(0.5f);
-        engine::Tweens::FadeTo(mark->gameObject(), 1, engine::TweenArgs::Over(0.5f).RealTime());
-        co_await WaitForSecondsRealtime(0.5f);
-    }
-    engine::Tweens::FadeTo(mark->gameObject(), 1, engine::TweenArgs::Over(0.5f).RealTime());
 }
 
 // ---- buying ----
@@ -634,7 +601,7 @@ void InteriorStoreManager::Purchase(InteriorItem& item, int level) {
     const int cost = item.CostAt(level), gems = item.GemsAt(level);
     item.timer->ChestClick();
     item.timer->isTimerRunning = true;
-    if (const float* wait = At(item.timer->upgradetime, level)) item.timer->msToWait = *wait;
+    if (const float* wait = meta::At(item.timer->upgradetime, level)) item.timer->msToWait = *wait;
     money->totalcurrency -= cost;
     if (gems > 0) money->SpendGems(gems);
 }
@@ -723,7 +690,8 @@ void InteriorStoreManager::SpeedUpClicked() {
 }
 
 void InteriorStoreManager::RefreshObject(int index) {
-    if (const InteriorItem* item = At(Items, index); item && item->prefabObj) item->prefabObj->ShowDetail();
+    if (const InteriorItem* item = meta::At(Items, index); item && item->prefabObj)
+        item->prefabObj->ShowDetail();
 }
 
 // ---- completing ----

@@ -171,8 +171,6 @@ class InteriorStoreManager : public Behaviour, public ISaveFileOwner {
     void CompleteLevel(int currentt);
 
   private:
-    Routine PopupBlink(int tick);
-    Routine ListBlink(int index, int tick);
     void Purchase(InteriorItem& item, int level);
     bool Affordable(const InteriorItem& item, int level, bool showPopup) const;
     Coroutine popupBlink_;

@@ -9,7 +9,6 @@
 #include "data/task_manager.h"
 #include "meta/meta_links.h"
 #include "meta/selection.h"
-#include "platform/tween/tween.h"
 #include "platform/ui/visibility.h"
 
 TM_REGISTER(KitchenInteriorItemDetail)
@@ -113,7 +112,12 @@ void KitchenInteriorItemDetail::ShowDetail() {
     const bool running = t && t->Running();
     if (running) {
         meta::Show(UpdateBtn.get(), false);
-        if (level >= 0 && level < static_cast<int>(ticks.size())) blink_ = StartCoroutine(Blink(level));
+        if (const Ref<GameObject>* mark = meta::At(ticks, level)) {
+            started = true;
+            blink_ = StartCoroutine(meta::BlinkWhile(
+                *mark, [this] { return Selected() && Timer_() && Timer_()->Running(); },
+                [this] { started = false; }));
+        }
         meta::Show(Timerbtn.get(), true);
         // What the speed-up takes: the price truncated (free while the interior tutorial runs).
         const int price = Settings::GetInt(Keys::StoreInteriorTutorial) == 0
@@ -143,20 +147,6 @@ void KitchenInteriorItemDetail::ShowDetail() {
         meta::Show(detail.get(), true);
         meta::SetLocalPosition(detail->transform(), detailPos);
     }
-}
-
-Routine KitchenInteriorItemDetail::Blink(int tick) {
-    GameObject* mark = ticks[static_cast<size_t>(tick)].get();
-    started = true;
-    meta::Show(mark, true);
-    while (Selected() && Timer_() && Timer_()->Running()) {
-        engine::Tweens::FadeTo(mark, 0, engine::TweenArgs::Over(0.5f).RealTime());
-        co_await WaitForSecondsRealtime(0.5f);
-        engine::Tweens::FadeTo(mark, 1, engine::TweenArgs::Over(0.5f).RealTime());
-        co_await WaitForSecondsRealtime(0.5f);
-    }
-    started = false;
-    engine::Tweens::FadeTo(mark, 1, engine::TweenArgs::Over(0.5f).RealTime());
 }
 
 void KitchenInteriorItemDetail::Update() {

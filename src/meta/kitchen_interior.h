@@ -42,7 +42,6 @@ class KitchenInteriorItemDetail : public Behaviour, public engine::IPointerDownH
   private:
     friend class scrollClick;
     static void Tint(GameObject* object, int level);
-    Routine Blink(int tick);
     InteriorTimer* Timer_() const;
     bool Selected() const;
     bool started = false;

@@ -3,12 +3,15 @@
 // texts, localized texts, the tap and upgrade sounds, and the published money and progress controllers.
 #include <string>
 
+#include <functional>
 #include <vector>
 
 #include "data/currency_controller.h"
 #include "data/game.h"
 #include "data/localization.h"
 #include "data/task_manager.h"
+#include "platform/input/events.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/sound_controller.h"
@@ -54,6 +57,40 @@ inline void SetLocalAxis(Transform* t, int axis, float v) {
     (axis == 0 ? p.x : p.y) = v;
     p.z = 1;
     t->localPosition = p;
+}
+
+// The entry at I, or null past the ends (per-level arrays of scene data may be short).
+template <class T>
+const T* At(const std::vector<T>& v, int i) {
+    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<size_t>(i)] : nullptr;
+}
+
+// The place among LIST's children of the button just pressed (or of the child of LIST it sits in), or
+// FALLBACK when the press was elsewhere: a list's buttons say which entry they are.
+inline int PressedIndexIn(GameObject* list, int fallback) {
+    engine::EventSystem* es = engine::EventSystem::current();
+    for (GameObject* g = es ? es->currentSelectedGameObject() : nullptr; g && list;) {
+        Transform* parent = g->transform()->parent();
+        if (parent == list->transform()) return g->transform()->GetSiblingIndex();
+        g = parent ? parent->gameObject() : nullptr;
+    }
+    return fallback;
+}
+
+// A level mark that blinks while an upgrade builds: out and in over half a second each in real time, back
+// to full once RUNNING answers false (then DONE, when given).
+inline Routine BlinkWhile(Ref<GameObject> mark, std::function<bool()> running,
+                          std::function<void()> done = {}) {
+    Show(mark.get(), true);
+    while (mark && running()) {
+        engine::Tweens::FadeTo(mark.get(), 0, engine::TweenArgs::Over(0.5f).RealTime());
+        co_await WaitForSecondsRealtime(0.5f);
+        if (!mark) co_return;
+        engine::Tweens::FadeTo(mark.get(), 1, engine::TweenArgs::Over(0.5f).RealTime());
+        co_await WaitForSecondsRealtime(0.5f);
+    }
+    if (mark) engine::Tweens::FadeTo(mark.get(), 1, engine::TweenArgs::Over(0.5f).RealTime());
+    if (done) done();
 }
 
 // The text of a localization key (the key itself while no language is loaded); sets the field's font.

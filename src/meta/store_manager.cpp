@@ -46,11 +46,6 @@ void StoreItem::Describe(TypeBuilder<StoreItem>& t) {
 
 namespace {
 
-template <class T>
-const T* At(const std::vector<T>& v, int i) {
-    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<size_t>(i)] : nullptr;
-}
-
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -62,23 +57,23 @@ int StoreItem::Id() const {
     return prefabObj ? prefabObj->Id() : 0;
 }
 int StoreItem::CostAt(int level) const {
-    const int* v = At(upgradeCost, level);
+    const int* v = meta::At(upgradeCost, level);
     return v ? *v : 0;
 }
 int StoreItem::GemsAt(int level) const {
-    const int* v = At(RequiredGems, level);
+    const int* v = meta::At(RequiredGems, level);
     return v ? *v : -1;
 }
 int StoreItem::XpAt(int level) const {
-    const int* v = At(RewardedXp, level);
+    const int* v = meta::At(RewardedXp, level);
     return v ? *v : 0;
 }
 StoreItem::SequenceType StoreItem::SequenceAt(int level) const {
-    const SequenceType* v = At(SequenceUpdateType, level);
+    const SequenceType* v = meta::At(SequenceUpdateType, level);
     return v ? *v : SequenceType::Dish;
 }
 const engine::Sprite* StoreItem::ImageAt(int level) const {
-    return At(StoreImgs, level);
+    return meta::At(StoreImgs, level);
 }
 
 std::vector<std::string> StoreItem::Problems() const {
@@ -235,7 +230,7 @@ void StoreManager::ShowButtonPicture(int i, int level) {
     if (engine::Text* label = LabelOf(i)) label->SetEnabled(false);
     if (b->transform()->childCount() < 2) return;
     auto* pic = b->transform()->GetChild(1)->gameObject()->GetComponent<engine::Image>();
-    const StoreItem* item = At(storeItems, i);
+    const StoreItem* item = meta::At(storeItems, i);
     if (!pic || !item) return;
     pic->preserveAspect = true;
     if (const engine::Sprite* s = item->ImageAt(level)) pic->sprite = *s;
@@ -410,7 +405,7 @@ void StoreManager::StartStore(int restaurantLevelCount, const StartOptions& opti
 
     if (restaurantLevelCount > 2)
         for (int index : recomendedList) {
-            StoreItem* item = At(storeItems, index) ? &storeItems[static_cast<size_t>(index)] : nullptr;
+            StoreItem* item = meta::At(storeItems, index) ? &storeItems[static_cast<size_t>(index)] : nullptr;
             if (!item || !item->prefabObj) continue;
             if (_IngredientDetail::LevelOf(item->Id()) == 0 &&
                 item->prefabObj->UnlockAt <= restaurantLevelCount) {
@@ -428,15 +423,7 @@ void StoreManager::OnCLick(int id) {
     int index = id;
     if (!NOT_FROM_BUTTON) {
         // The tapped button says which item it is, whatever the binding passed.
-        if (engine::EventSystem* es = engine::EventSystem::current())
-            for (GameObject* g = es->currentSelectedGameObject(); g && buttons;) {
-                Transform* parent = g->transform()->parent();
-                if (parent == buttons->transform()) {
-                    index = g->transform()->GetSiblingIndex();
-                    break;
-                }
-                g = parent ? parent->gameObject() : nullptr;
-            }
+        index = meta::PressedIndexIn(buttons.get(), id);
         LogInfo("StoreManager-OnClick-id: " + std::to_string(index));
         ShowInfoPopup();
     }
@@ -451,7 +438,7 @@ void StoreManager::OnCLick(int id) {
     meta::Show(Alldone.get(), false);
     const int count = buttons ? buttons->transform()->childCount() : 0;
     for (int i = 0; i < count; ++i) {
-        if (const StoreItem* item = At(storeItems, i)) meta::Show(item->recommend.get(), true);
+        if (const StoreItem* item = meta::At(storeItems, i)) meta::Show(item->recommend.get(), true);
         if (engine::Text* label = LabelOf(i)) label->color = itemTextDefaultColor;
     }
     meta::Show(storeItems[static_cast<size_t>(index)].recommend.get(), false);
@@ -626,26 +613,23 @@ void StoreManager::ShowTab(StoreItem::ItemType type) {
         meta::Show(ButtonOf(i), storeItems[static_cast<size_t>(i)].itemType == type);
 }
 
-void StoreManager::Show_Food() {
+void StoreManager::ShowKitchenTab(const std::string& tab, StoreItem::ItemType type) {
     meta::Show(kitchnScroller.get(), true);
     meta::Show(storetag.get(), true);
     if (interiortag) {
         meta::Show(interiortag.get(), false);
         meta::Show(interiorScroller.get(), false);
     }
-    OnClickTab("food");
-    ShowTab(StoreItem::ItemType::Food);
+    OnClickTab(tab);
+    ShowTab(type);
+}
+
+void StoreManager::Show_Food() {
+    ShowKitchenTab("food", StoreItem::ItemType::Food);
 }
 
 void StoreManager::Show_Appliances() {
-    meta::Show(kitchnScroller.get(), true);
-    meta::Show(storetag.get(), true);
-    if (interiortag) {
-        meta::Show(interiortag.get(), false);
-        meta::Show(interiorScroller.get(), false);
-    }
-    OnClickTab("appliances");
-    ShowTab(StoreItem::ItemType::Appliances);
+    ShowKitchenTab("appliances", StoreItem::ItemType::Appliances);
 }
 
 void StoreManager::Show_other() {

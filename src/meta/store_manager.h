@@ -158,6 +158,7 @@ class StoreManager : public Behaviour, public ISaveFileOwner {
     void WriteElement(bool fresh);
     void WriteRecord(int id);
     void ShowTab(StoreItem::ItemType type);
+    void ShowKitchenTab(const std::string& tab, StoreItem::ItemType type);
     void FillPanel(int index);
 };
 

@@ -331,18 +331,7 @@ void _LevelManager::SetLevelAfterGamePlay(int n) {
 void _LevelManager::SetLevel(int) {
     int n = 1;
     if (Settings::GetInt(Keys::SelectionTutorialDone) != 0) {
-        // The pressed level button says which level it is.
-        GameObject* pressed = engine::EventSystem::current()
-                                  ? engine::EventSystem::current()->currentSelectedGameObject()
-                                  : nullptr;
-        for (GameObject* g = pressed; g && levelbuttons;) {
-            Transform* parent = g->transform()->parent();
-            if (parent == levelbuttons->transform()) {
-                n = g->transform()->GetSiblingIndex() + 1;
-                break;
-            }
-            g = parent ? parent->gameObject() : nullptr;
-        }
+        n = meta::PressedIndexIn(levelbuttons.get(), 0) + 1;  // the pressed level button's own level
     }
     SetLevelAfterGamePlay(n);
 }
