@@ -3,6 +3,7 @@
 #include "data/level_info.h"
 #include "data/settings_keys.h"
 #include "meta/interior_store_manager.h"
+#include "meta/selection.h"
 #include "meta/store_fixture.h"
 #include "platform/core/content.h"
 #include "platform/input/events.h"
@@ -106,6 +107,27 @@ TEST_F(StoreScreenTest, AfterLevelFortyEveryLevelIsOpenWithItsStarsAndTheFinalPo
     levels->OnClickNext("");
     EXPECT_TRUE(levels->FinalPopup->activeSelf());
     EXPECT_FALSE(levels->TargetPopup->activeSelf());
+}
+
+TEST_F(StoreScreenTest, AReturnFromALevelShowsTheNewestTargetOnceAndOnlyAfterTheFirstReturn) {
+    struct Case {
+        bool fromSelection;
+        int selecionTarget;
+        bool shown;
+    };
+    for (Case c : {Case{true, 5, false}, Case{false, 1, false}, Case{false, 2, true}}) {
+        engine::World::Reset();
+        SetUp();
+        _SelectionManager::FromSelection = c.fromSelection;
+        Settings::SetInt(Keys::SelecionTarget, c.selecionTarget);
+        Open(3);
+        EXPECT_EQ(levels->TargetPopup->activeSelf(), c.shown) << c.fromSelection << " " << c.selecionTarget;
+        if (c.shown) {
+            EXPECT_EQ(MyConstants::CurrentLevel, 3);
+            EXPECT_TRUE(_SelectionManager::FromSelection);
+        }
+    }
+    _SelectionManager::FromSelection = true;
 }
 
 TEST_F(StoreScreenTest, ALevelButtonSetsTheLevelItStandsFor) {
