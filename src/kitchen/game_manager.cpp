@@ -2,6 +2,8 @@
 // the level end are in game_manager_spawn.cpp, game_manager_coins.cpp and game_manager_end.cpp.
 #include "kitchen/game_manager.h"
 
+#include "data/data_controller.h"
+
 #include "platform/services/analytics.h"
 
 #include "data/achivement_controller.h"
@@ -246,4 +248,15 @@ void _GameManager::SendStartEvents() {
     engine::Analytics::Event("LevelProgression", "Started", W + "-Level" + L);
     engine::Analytics::Event("LevelProgression", W + "-Started", "Level" + L);
     engine::Analytics::Event("LevelProgression-" + W, "Started", "Level" + L);
+}
+
+void _GameManager::SpendCupcake(DataController* stats) {
+    if (!stats) return;
+    stats->CupcakeCount -= 1;
+    stats->SaveDetails();
+    stats->LoadDetails();
+}
+
+int _GameManager::CupcakeStock(const DataController* stats) {
+    return stats ? stats->CupcakeCount : 0;
 }

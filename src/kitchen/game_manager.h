@@ -19,6 +19,7 @@
 class _CustomerOrderController;
 class _GamePlayTutorial;
 class customerOrderArray;
+class DataController;
 class AchivementTimerTaskController;
 struct LevelDetail;
 
@@ -172,8 +173,26 @@ class _GameManager : public KitchenBehaviour, public LevelTaskListener, public I
     void StartSpawning(float interval, _GamePlayTutorial* levelTutorial);
     void SendStartEvents();
     int StarsEarned() const { return star3got ? 3 : star2got ? 2 : 1; }
+    // A restaurant's statistics behind its routed slots: `published`, read from the save at its first use
+    // in the level (the cupcake tray asks for the stock before the manager starts); null, logged, without.
+    template <class Stats>
+    Stats* RestaurantStats(Stats* published) {
+        if (!published) {
+            engine::LogWarn(path() + ": no statistics of this restaurant in the scene");
+            return nullptr;
+        }
+        if (!restaurantStatsLoaded_) {
+            published->LoadDetails();
+            restaurantStatsLoaded_ = true;
+        }
+        return published;
+    }
+    // Slots 8 and 9 on those statistics: one cupcake less, saved; the stock (0 without statistics).
+    static void SpendCupcake(DataController* stats);
+    static int CupcakeStock(const DataController* stats);
 
   private:
+    bool restaurantStatsLoaded_ = false;
     Routine CreateCustomer();
     GameObject* PickTemplate(bool& special);
     void destroycoins();

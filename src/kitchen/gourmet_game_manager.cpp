@@ -16,16 +16,7 @@ void GourmetGameManager::Describe(TypeBuilder<GourmetGameManager>& t) {
 }
 
 GourmetDataManager* GourmetGameManager::Stats() {
-    GourmetDataManager* s = GourmetDataManager::gourmetDataManager;
-    if (!s) {
-        engine::LogWarn("GourmetGameManager: no gourmet statistics in the scene");
-        return nullptr;
-    }
-    if (!statsLoaded_) {
-        s->LoadDetails();
-        statsLoaded_ = true;
-    }
-    return s;
+    return RestaurantStats(GourmetDataManager::gourmetDataManager.get());
 }
 
 void GourmetGameManager::Awake() {
@@ -84,16 +75,11 @@ void GourmetGameManager::OnWinExtraWork() {
 }
 
 void GourmetGameManager::UpdateCupcake() {
-    if (GourmetDataManager* s = Stats()) {
-        s->CupcakeCount -= 1;
-        s->SaveDetails();
-        s->LoadDetails();
-    }
+    SpendCupcake(Stats());
 }
 
 int GourmetGameManager::GetCupcakeCount() {
-    GourmetDataManager* s = Stats();
-    return s ? s->CupcakeCount : 0;
+    return CupcakeStock(Stats());
 }
 
 void GourmetGameManager::UpdateTaskCount() {

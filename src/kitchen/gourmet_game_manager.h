@@ -32,5 +32,4 @@ class GourmetGameManager : public _GameManager {
     // The restaurant's statistics, read from the save before their first use (the flan tray asks for the
     // stock before this manager starts).
     GourmetDataManager* Stats();
-    bool statsLoaded_ = false;
 };

@@ -15,16 +15,7 @@ void SportsGameManager::Describe(TypeBuilder<SportsGameManager>& t) {
 }
 
 SportsGameplayDataManager* SportsGameManager::Stats() {
-    SportsGameplayDataManager* s = SportsGameplayDataManager::_sportsGameManager;
-    if (!s) {
-        engine::LogWarn("SportsGameManager: no sports statistics in the scene");
-        return nullptr;
-    }
-    if (!statsLoaded_) {
-        s->LoadDetails();
-        statsLoaded_ = true;
-    }
-    return s;
+    return RestaurantStats(SportsGameplayDataManager::_sportsGameManager.get());
 }
 
 // The upgrades and interior bonuses bought in the store, read from their files before any station starts.
@@ -86,16 +77,11 @@ void SportsGameManager::OnWinExtraWork() {
 }
 
 void SportsGameManager::UpdateCupcake() {
-    if (SportsGameplayDataManager* s = Stats()) {
-        s->CupcakeCount -= 1;
-        s->SaveDetails();
-        s->LoadDetails();
-    }
+    SpendCupcake(Stats());
 }
 
 int SportsGameManager::GetCupcakeCount() {
-    SportsGameplayDataManager* s = Stats();
-    return s ? s->CupcakeCount : 0;
+    return CupcakeStock(Stats());
 }
 
 void SportsGameManager::UpdateTaskCount() {

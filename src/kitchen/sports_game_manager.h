@@ -33,5 +33,4 @@ class SportsGameManager : public _GameManager {
     // The restaurant's statistics, read from the save before their first use (the cupcake tray asks for
     // the stock before this manager starts).
     SportsGameplayDataManager* Stats();
-    bool statsLoaded_ = false;
 };

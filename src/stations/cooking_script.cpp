@@ -169,21 +169,9 @@ int _CookingScript::OnMouseUpp() {
         for (const Ref<HolderScript>& ref : otherbins) {
             HolderScript* holder = ref.get();
             if (!holder || holder->isFull || !holder->gameObject()->activeInHierarchy()) continue;
-            LeaveHolder(false);
-            // A pop still running would undo the parking scale.
-            Tweens::Stop(gameObject(), engine::TweenKind::Scale);
-            transform()->SetParent(holder->transform(), false);
-            transform()->localPosition = reserve_plate_pos;
-            transform()->localScale = reserve_plate_scale;
-            oldscale = reserve_plate_scale;
-            initialpos = reserve_plate_pos;
+            Park(*holder, true, true);
             if (TutorialActive() && TutorialIs("HotDog")) AdvanceTutorial();
-            holder->isFull = true;
-            if (holder->Light) holder->Light->SetEnabled(true);
-            ShowCanvas(false);
-            Invoke("SetOrder", 0.1f);
-            isReserve = true;
-            return 0;  // the move stays under way until SetOrder
+            return 0;
         }
     }
 
@@ -192,6 +180,22 @@ int _CookingScript::OnMouseUpp() {
     beginDrag = false;
     if (!isburn && !isReserve && !TutorialActive() && !BurnProof()) ShowCanvas(true);
     return 0;
+}
+
+void _CookingScript::Park(HolderScript& holder, bool showLight, bool scaleNow) {
+    LeaveHolder(false);
+    // A pop still running would undo the parking scale.
+    Tweens::Stop(gameObject(), engine::TweenKind::Scale);
+    transform()->SetParent(holder.transform(), false);
+    transform()->localPosition = reserve_plate_pos;
+    if (scaleNow) transform()->localScale = reserve_plate_scale;
+    oldscale = reserve_plate_scale;
+    initialpos = reserve_plate_pos;
+    holder.isFull = true;
+    if (showLight && holder.Light) holder.Light->SetEnabled(true);
+    ShowCanvas(false);
+    Invoke("SetOrder", 0.1f);
+    isReserve = true;
 }
 
 void _CookingScript::SetOrder() {

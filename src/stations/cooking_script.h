@@ -119,6 +119,9 @@ class _CookingScript : public KitchenBehaviour,
     bool PlatePass();
     // The slot or holder the item sits on is free again; `hideLight` also hides its highlight.
     void LeaveHolder(bool hideLight);
+    // Parks the item on a free reserve holder or warmer; the move stays under way until SetOrder, which
+    // also applies the parking scale when `scaleNow` is clear.
+    void Park(HolderScript& holder, bool showLight, bool scaleNow);
     void SetCollider(bool on);
     void SetParentCollider(bool on);
     void SetSprite(const std::vector<engine::Sprite>& sprites, const char* which);

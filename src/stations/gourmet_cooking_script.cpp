@@ -2,7 +2,6 @@
 
 #include "kitchen/holder_script.h"
 #include "kitchen/order_manager.h"
-#include "platform/tween/tween.h"
 #include "stations/raw_tray.h"
 #include "stations/topping.h"
 
@@ -63,17 +62,7 @@ bool GourmetCookingScript::WarmerPass() {
     for (const Ref<HolderScript>& ref : FoodWArmer) {
         HolderScript* warmer = ref.get();
         if (!FreeAndShown(warmer)) continue;
-        LeaveHolder(false);
-        // A pop still running would undo the parking scale.
-        engine::Tweens::Stop(gameObject(), engine::TweenKind::Scale);
-        transform()->SetParent(warmer->transform(), false);
-        transform()->localPosition = reserve_plate_pos;
-        oldscale = reserve_plate_scale;  // applied by SetOrder
-        initialpos = reserve_plate_pos;
-        warmer->isFull = true;
-        ShowCanvas(false);
-        Invoke("SetOrder", 0.1f);
-        isReserve = true;
+        Park(*warmer, false, false);
         return true;  // the move stays under way until SetOrder
     }
     return false;

@@ -27,13 +27,6 @@ class GourmetStoreContentTest : public storetest::StoreTest {
         SceneManager::LoadNow("City4Store");
         Frames(3);
     }
-    static std::set<std::string> Keys(const char* lang) {
-        std::ifstream in(std::string(TM_TEST_DIR "/../content/lang/") + lang + ".json");
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
-        std::set<std::string> keys;
-        for (const auto& item : j["items"]) keys.insert(item["key"].get<std::string>());
-        return keys;
-    }
     std::vector<std::string> errors;
 };
 
@@ -62,8 +55,9 @@ TEST_F(GourmetStoreContentTest, StartsCleanWithItsItemsNamedAndTheTabsReversed) 
     }
     // Named by the item's key (no localization manager here: the key itself), which every language has;
     // the pictures stay the scene's.
-    const std::set<std::string> en = Keys("localizedText_en"), ar = Keys("localizedText_Arabic"),
-                                zh = Keys("localizedText_Chinese");
+    const std::set<std::string> en = LanguageKeys("localizedText_en"),
+                                ar = LanguageKeys("localizedText_Arabic"),
+                                zh = LanguageKeys("localizedText_Chinese");
     ASSERT_EQ(store->labels.size(), store->storeItems.size());
     for (size_t i = 0; i < store->labels.size(); ++i) {
         const std::string& key = store->storeItems[i].prefabObj->Name;
