@@ -261,3 +261,20 @@ TEST_F(HubTest, GlobeTurnsStopByStopAndBouncesAtTheEnds) {
 }
 
 }  // namespace
+
+// The gourmet city opens at its experience level, is bought on the hub and leads into its own store.
+TEST_F(HubTest, GourmetCityIsBoughtAndLeadsToItsStore) {
+    Open();
+    Player(60, 1000000, 1000);
+    ASSERT_EQ(Cities()->status[3], "UNLOCK");
+    Run("frames 1");
+    if (Active("Canvas/CityUnlocked")) Run("tap Canvas/CityUnlocked/Panel/Ok");
+    Run("tap Canvas/Cities/City4");
+    ASSERT_TRUE(Active("Canvas/LockPopup/Panel/Buy"));
+    Run("tap Canvas/LockPopup/Panel/Buy");
+    EXPECT_EQ(Cities()->status[3], "BOUGHT");
+    EXPECT_EQ(MyConstants::CurrentWorld, "City4");
+    Run("wait 6");
+    EXPECT_FALSE(Active("Canvas/CommingSoonPopup"));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "City4Store");
+}
