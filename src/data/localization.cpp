@@ -109,14 +109,42 @@ bool LocalizationManager::LoadLocalizedText(const std::string& filename) {
 }
 
 std::string LocalizationManager::GetLocalizedValue(const std::string& key, engine::Text* t, bool isHeader) {
-    std::string answer = key;
-    if (localizedText) {
-        auto it = localizedText->find(key);
-        answer = it == localizedText->end() ? missingTextString : it->second;
-    }
+    const std::string answer = Lookup(key);
     const std::string language = Settings::GetString(Keys::Language);
     if (t) t->SetFont(FontFor(language, isHeader));
     return ForDisplay(language, answer);
+}
+
+std::string LocalizationManager::Lookup(const std::string& key) const {
+    if (!localizedText) return key;
+    auto it = localizedText->find(key);
+    return it == localizedText->end() ? missingTextString : it->second;
+}
+
+std::string LocalizationManager::Fill(std::string_view pattern,
+                                      std::initializer_list<std::string_view> args) {
+    std::string filled;
+    for (size_t i = 0; i < pattern.size();) {
+        // "{N}" with a single digit N names an argument; anything else stays as it stands.
+        if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 1] >= '0' && pattern[i + 1] <= '9' &&
+            pattern[i + 2] == '}') {
+            const size_t n = static_cast<size_t>(pattern[i + 1] - '0');
+            if (n < args.size()) {
+                filled += *(args.begin() + n);
+                i += 3;
+                continue;
+            }
+        }
+        filled += pattern[i++];
+    }
+    return filled;
+}
+
+std::string LocalizationManager::GetLocalizedFormat(const std::string& key, engine::Text* t, bool isHeader,
+                                                    std::initializer_list<std::string_view> args) {
+    const std::string language = Settings::GetString(Keys::Language);
+    if (t) t->SetFont(FontFor(language, isHeader));
+    return ForDisplay(language, Fill(Lookup(key), args));
 }
 
 std::string LocalizationManager::ForDisplay(const std::string& language, const std::string& answer) {

@@ -59,6 +59,15 @@ class LocalizationManager : public Behaviour {
     bool LoadLocalizedText(const std::string& filename);
     // The text for KEY in the loaded language (the key itself before any load); sets T's font.
     std::string GetLocalizedValue(const std::string& key, engine::Text* t, bool isHeader);
+    // The same with "{0}", "{1}", ... of the text replaced by ARGS, before an Arabic text is shaped, so
+    // each language puts the values where its sentence needs them. ARGS are plain values (numbers, or
+    // words from Lookup).
+    std::string GetLocalizedFormat(const std::string& key, engine::Text* t, bool isHeader,
+                                   std::initializer_list<std::string_view> args);
+    // PATTERN with "{0}", "{1}", ... replaced by ARGS; a placeholder without an argument stays.
+    static std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args);
+    // The text for KEY as the language file holds it, unshaped (the key itself before any load).
+    std::string Lookup(const std::string& key) const;
     bool GetIsReady() const { return isReady; }
     // A value of LANGUAGE's file as it is drawn (Arabic shaped), and the font its text field gets.
     static std::string ForDisplay(const std::string& language, const std::string& answer);

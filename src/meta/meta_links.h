@@ -99,6 +99,18 @@ inline std::string Localized(const std::string& key, engine::Text* field, bool h
     return m ? m->GetLocalizedValue(key, field, header) : key;
 }
 
+// The text of a key with "{0}", "{1}", ... filled from ARGS in the player's language; sets the field's font.
+inline std::string LocalizedFormat(const std::string& key, engine::Text* field,
+                                   std::initializer_list<std::string_view> args) {
+    LocalizationManager* m = LocalizationManager::instance;
+    return m ? m->GetLocalizedFormat(key, field, false, args) : LocalizationManager::Fill(key, args);
+}
+// A word of the player's language to put into such a text (unshaped).
+inline std::string Word(const std::string& key) {
+    LocalizationManager* m = LocalizationManager::instance;
+    return m ? m->Lookup(key) : key;
+}
+
 inline CurrencyController* Money() {
     return CurrencyController::_currencyController.get();
 }
@@ -113,6 +125,12 @@ inline void PlayButtonTap() {
 }
 inline void PlayUpgrade() {
     if (SoundController* s = SoundController::_SoundController) s->PlayUpgradeSound();
+}
+inline void PlayCoinCollect() {
+    if (SoundController* s = SoundController::_SoundController) s->PlayCoinCollect();
+}
+inline void PlayPopupOpen() {
+    if (SoundController* s = SoundController::_SoundController) s->PlayPopupOpen();
 }
 
 // The upgrade tasks of the level an item just reached (1, 2 or 3; none beyond): the number of them that

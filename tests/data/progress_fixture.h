@@ -72,6 +72,20 @@ class ProgressTest : public ::testing::Test {
         w.Activate(g);
         return g;
     }
+    // An interface element of that size and place under PARENT, and a text on one.
+    static GameObject* Ui(const std::string& name, GameObject* parent, Vector2 size = {200, 120},
+                          Vector2 pos = {0, 0}) {
+        GameObject* g = Obj(name, parent, true);
+        auto* rt = static_cast<engine::RectTransform*>(g->transform());
+        rt->sizeDelta = size;
+        rt->SetAnchoredPosition(pos);
+        return g;
+    }
+    static engine::Text* TextAt(const std::string& name, GameObject* parent) {
+        auto* t = Ui(name, parent)->AddComponent<engine::Text>();
+        t->raycastTarget = false;
+        return t;
+    }
     // A switched-off root to build under.
     static GameObject* Stage(const std::string& name = "Stage") {
         GameObject* g = Obj(name);

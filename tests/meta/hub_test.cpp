@@ -15,6 +15,7 @@
 #include "kitchen/dev_start.h"
 #include "meta/globe.h"
 #include "meta/selection.h"
+#include "platform/base/datetime.h"
 #include "platform/render/graphics.h"
 
 namespace {
@@ -237,7 +238,13 @@ TEST_F(HubTest, FirstLanguageChoiceLeadsIntoCityOne) {
 
 TEST_F(HubTest, GlobeTurnsStopByStopAndBouncesAtTheEnds) {
     Settings::SetInt(Keys::SelectionTutorialDone, 1);
+    // Today's calendar day already claimed: its window would cover the globe.
+    Settings::SetString(Keys::LastRewardTime, engine::WallClock::Now().ToIsoWithOffset());
+    Settings::SetInt(Keys::LastReward, 1);
     Open();
+    // A returning player's hub opens the casino by itself; closed, it leaves the globe free.
+    Run("wait 1.1");
+    Run("tap Canvas/Casino/Panel/Close");
     GameObject* globe = Find("Globe");
     auto* g = globe->GetComponent<GlobeRotation>();
     ASSERT_TRUE(g->canrotate);

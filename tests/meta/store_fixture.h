@@ -35,20 +35,6 @@ class StoreTest : public progresstest::ProgressTest {
         Settings::SetInt(Keys::StoreInteriorTutorial, 1);
     }
 
-    static GameObject* Ui(const std::string& name, GameObject* parent, Vector2 size = {200, 120},
-                          Vector2 pos = {0, 0}) {
-        GameObject* g = Obj(name, parent, true);
-        auto* rt = static_cast<engine::RectTransform*>(g->transform());
-        rt->sizeDelta = size;
-        rt->SetAnchoredPosition(pos);
-        return g;
-    }
-    static engine::Text* TextAt(const std::string& name, GameObject* parent) {
-        auto* t = Ui(name, parent)->AddComponent<engine::Text>();
-        t->raycastTarget = false;
-        return t;
-    }
-
     // The keys of a packaged language file ("localizedText_en", ...).
     static std::set<std::string> LanguageKeys(const char* lang) {
         std::ifstream in(std::string(TM_TEST_DIR "/../content/lang/") + lang + ".json");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <stdexcept>
@@ -285,6 +286,19 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
         *hour = *hour % 12 + (ap == 'p' ? 12 : 0);
     }
     return Build(*year, *month, *day, *hour, *minute, second, fraction);
+}
+
+std::string DateTime::ToIsoWithOffset() const {
+    long offset = 0;  // seconds east of UTC
+    if (const std::optional<std::time_t> t = ToTimeT()) {
+        std::tm tm{};
+        if (localtime_r(&*t, &tm)) offset = tm.tm_gmtoff;
+    }
+    // Real zones lie within a day of UTC.
+    const int minutes = static_cast<int>(std::min(std::labs(offset), 86399L) / 60);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return ToIso() + buf;
 }
 
 std::string DateTime::ToIso() const {

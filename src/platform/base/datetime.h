@@ -113,6 +113,10 @@ class DateTime {
 
     // Round-trip form "2026-12-27T14:27:16.0000000".
     std::string ToIso() const;
+    // The same followed by the system time zone's offset at that local time,
+    // "2026-12-27T14:27:16.0000000+01:00"
+    // ("+00:00" when the system cannot place the time).
+    std::string ToIsoWithOffset() const;
     // Accepts "yyyy-MM-dd", optionally followed by 'T' (or a space) and "HH:mm", ":ss" and a fraction of any
     // length (ticks beyond the seventh digit are dropped). A trailing "Z" or "+hh:mm" / "-hhmm" offset is
     // accepted and ignored: times are local.

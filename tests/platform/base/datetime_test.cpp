@@ -214,6 +214,12 @@ TEST(DateTime, LocalTimeConversion) {
     ASSERT_TRUE(t);
     EXPECT_EQ(*t, 1782923415);  // 16:30:15 UTC, daylight saving time
     EXPECT_EQ(DateTime::FromTimeT(*t), summer);
+    // The round-trip form carries the zone's offset at that time, and reads back as the same local time.
+    EXPECT_EQ(summer.ToIsoWithOffset(), "2026-07-01T12:30:15.0000000-04:00");
+    EXPECT_EQ(DateTime(2026, 1, 1, 8).ToIsoWithOffset(), "2026-01-01T08:00:00.0000000-05:00");
+    EXPECT_EQ(DateTime::ParseIso(summer.ToIsoWithOffset()), summer);
+    ZoneGuard india("IST-5:30");
+    EXPECT_EQ(summer.ToIsoWithOffset(), "2026-07-01T12:30:15.0000000+05:30");
 }
 
 class WallClockTest : public ::testing::Test {
