@@ -193,4 +193,11 @@ void LoadInteriorBonuses(const std::string& file, const std::string& element) {
     MyConstants::TipTime = t.tipTime;
 }
 
+void ResetInteriorBonuses() {
+    MyConstants::TipAmount = 0;
+    MyConstants::customerPatience = 0;
+    MyConstants::ExtraClient = 0;
+    MyConstants::TipTime = 0;
+}
+
 }  // namespace storefiles

@@ -72,5 +72,7 @@ bool WriteInterior(const std::string& path, const std::string& element,
 // For a level scene: the interior bonuses of MyConstants from the restaurant's totals in FILE; with none
 // to read they stay as they are.
 void LoadInteriorBonuses(const std::string& file, const std::string& element);
+// A kitchen without an interior store: the bonuses another restaurant's interior set go back to 0.
+void ResetInteriorBonuses();
 
 }  // namespace storefiles

@@ -133,11 +133,11 @@ void OrderManager::AddIngredient(_IngredientDetail* ingredient) {
     Ingredients.emplace_back(ingredient);
 }
 
-void OrderManager::StepDoubleTap() {
+void OrderManager::StepDoubleTap(float reset) {
     if (GamePaused() || TutorialActive() || CantGoInBin) return;
     if (singletap) {
         if (tapcount == 2 && tapTimer < 1) {
-            tapTimer = 0.5f;
+            tapTimer = reset;
             tapcount = 0;
             singletap = false;
             if (!serving) GotoBin();
@@ -150,17 +150,23 @@ void OrderManager::StepDoubleTap() {
     }
     tapcount = 0;
     singletap = false;
-    tapTimer = 0.5f;
+    tapTimer = reset;
 }
 
-void OrderManager::ServeFlight(int id, Vector3 scale, float rise, float drop, EaseType ease) {
+std::optional<Vector3> OrderManager::ServedCustomerAt(int id) const {
     if (!_gameManager || id < 0 || id >= static_cast<int>(_gameManager->Activecustomers.size()) ||
         !_gameManager->Activecustomers[static_cast<size_t>(id)]) {
         LogWarn(path() + ": served customer " + std::to_string(id) + " is not seated; no flight");
-        return;
+        return std::nullopt;
     }
+    return _gameManager->Activecustomers[static_cast<size_t>(id)]->transform()->position();
+}
+
+void OrderManager::ServeFlight(int id, Vector3 scale, float rise, float drop, EaseType ease) {
+    const std::optional<Vector3> customer = ServedCustomerAt(id);
+    if (!customer) return;
     Vector3 h = transform()->position();
-    Vector3 c = _gameManager->Activecustomers[static_cast<size_t>(id)]->transform()->position();
+    Vector3 c = *customer;
     Tweens::ScaleTo(gameObject(), scale,
                     TweenArgs::Over(0.1f).Delay(0.2f).Easing(EaseType::easeOutQuint).Local());
     Vector3 mid((h.x + c.x - 1.5f) / 2, rise + (h.y + c.y) / 2, 1);

@@ -64,12 +64,15 @@ class OrderManager : public KitchenBehaviour,
 
   protected:
     // What the restaurants' holders share.
-    // The double tap to bin, every frame: a second accepted tap within 0.5 s of unpaused play bins the
-    // contents, unless the first one served them.
-    void StepDoubleTap();
+    // The double tap to bin, every frame: a second accepted tap within 1 - `reset` s of unpaused play (0.5 s
+    // by default) bins the contents, unless the first one served them.
+    void StepDoubleTap(float reset = 0.5f);
     // The flight to served customer `id` (an index of Activecustomers): scale to `scale` after 0.2 s, then
     // along an arc `rise` above the midpoint to `drop` above the customer, 1.5 to its left.
     void ServeFlight(int id, Vector3 scale, float rise, float drop, engine::EaseType ease);
+    // The world position of served customer `id` (an index of Activecustomers); nullopt, logged, when that
+    // customer is not seated.
+    std::optional<Vector3> ServedCustomerAt(int id) const;
     // The small hop of a new item; `lockCollider` keeps the holder from taking taps meanwhile.
     Routine Hop(Ref<_IngredientDetail> item, bool lockCollider);
     void SetColliderEnabled(bool on);

@@ -87,20 +87,18 @@ void BurgerStoreManager::ShowInfoPopup() {
     if (auto* a = InfoPopUp->GetComponent<engine::Animator>()) a->SetTrigger("Open");
 }
 
-void BurgerStoreManager::OnClickExtraWork(int id) {
-    const bool refill = id == refillItem && refillItem >= 0;
-    meta::Show(refillButon.get(), refill);
-    if (currentCupcakeCount) {
-        meta::Show(currentCupcakeCount.get(), refill);
-        currentCupcakeCount->SetEnabled(refill);
-        if (refill && Stats()) currentCupcakeCount->text = std::to_string(Stats()->CupcakeCount);
+void ShowRefillPanel(StoreManager& store, const DataController* stats, bool refill) {
+    meta::Show(store.refillButon.get(), refill);
+    if (engine::Text* count = store.currentCupcakeCount.get()) {
+        meta::Show(count, refill);
+        count->SetEnabled(refill);
+        if (refill && stats) count->text = std::to_string(stats->CupcakeCount);
     }
 }
 
-void BurgerStoreManager::OnClickRefill() {
+bool RefillCupcakes(StoreManager& store, DataController* stats) {
     CurrencyController* money = meta::Money();
-    FastFoodDataController* stats = Stats();
-    if (!money || !stats || money->totalgems <= 0) return;
+    if (!money || !stats || money->totalgems <= 0) return false;
     money->totalgems -= 1;
     money->SaveDetails();
     money->LoadDetails();
@@ -108,7 +106,16 @@ void BurgerStoreManager::OnClickRefill() {
     stats->CupcakeCount += 8;
     stats->SaveDetails();
     stats->LoadDetails();
-    meta::SetText(currentCupcakeCount.get(), stats->CupcakeCount);
+    meta::SetText(store.currentCupcakeCount.get(), stats->CupcakeCount);
+    return true;
+}
+
+void BurgerStoreManager::OnClickExtraWork(int id) {
+    ShowRefillPanel(*this, Stats(), id == refillItem && refillItem >= 0);
+}
+
+void BurgerStoreManager::OnClickRefill() {
+    if (!RefillCupcakes(*this, Stats())) return;
     engine::Analytics::CustomEvent("REFILL-CUPCAKES");
     engine::Analytics::Event("FastFoodStore: Refil-Cupcakes");
 }

@@ -48,3 +48,9 @@ class BurgerStoreManager : public StoreManager {
 // What every restaurant store adds to its statistics after a purchase: one more upgrade, the upgrade
 // tasks of the new level (each completed one a finished task) and the coin or time gain of the level.
 void RecordUpgrade(DataController& stats, const StoreItem& item);
+// The extra-work panel of a store with cupcakes: the refill button and the restaurant's cupcake count show
+// for the refill item only.
+void ShowRefillPanel(StoreManager& store, const DataController* stats, bool refill);
+// The cupcake refill: one gem (saved, the header refreshed) for 8 more cupcakes (saved, shown); false, and
+// nothing changed, without a gem.
+bool RefillCupcakes(StoreManager& store, DataController* stats);

@@ -6,6 +6,7 @@
 #include "data/data_controller.h"
 #include "data/my_constants.h"
 #include "data/settings_keys.h"
+#include "data/store_files.h"
 #include "data/task_manager.h"
 #include "meta/globe.h"
 #include "meta/interior_store_manager.h"
@@ -252,12 +253,7 @@ void StoreScreenManager::Start() {
     }
     MyConstants::message = "";
     // A city without a kitchen interior has no interior bonuses: none may leak in from another city.
-    if (!engine::FindObjectOfType<InteriorStoreManager>()) {
-        MyConstants::TipAmount = 0;
-        MyConstants::customerPatience = 0;
-        MyConstants::ExtraClient = 0;
-        MyConstants::TipTime = 0;
-    }
+    if (!engine::FindObjectOfType<InteriorStoreManager>()) storefiles::ResetInteriorBonuses();
     loadData();
     if (AchivementController* a = AchivementController::_achivementController.get())
         meta::SetText(AchivementnotClaimed.get(), a->nooftasktobeclaimed);

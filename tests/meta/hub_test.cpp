@@ -138,6 +138,20 @@ TEST_F(HubTest, BuyingACityTakesBothPricesOrNothing) {
     EXPECT_STREQ(doc.select_node("/item/StatusData[2]/@Status").attribute().value(), "BOUGHT");
 }
 
+TEST_F(HubTest, TheBoughtBakeryOpensItsStore) {
+    Open();
+    Player(10, 12000, 25);
+    ASSERT_EQ(Cities()->status[2], "UNLOCK");
+    Run("frames 1");
+    while (Active("Canvas/CityUnlocked")) Run("tap Canvas/CityUnlocked/Panel/Ok");
+    Run("tap Canvas/Cities/City3");
+    Run("tap Canvas/LockPopup/Panel/Buy");
+    EXPECT_EQ(Cities()->status[2], "BOUGHT");
+    EXPECT_EQ(MyConstants::CurrentWorld, "City3");
+    Run("wait 6");
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "City3Store");
+}
+
 TEST_F(HubTest, StatisticsPopupFigures) {
     Open();
     struct Case {
