@@ -22,10 +22,7 @@ GourmetDataManager* GourmetGameManager::Stats() {
 void GourmetGameManager::Awake() {
     storefiles::LoadUpgradeLevels(kStoreElement);
     // The gourmet kitchen sells no interior: bonuses bought for another restaurant stay there.
-    MyConstants::TipAmount = 0;
-    MyConstants::customerPatience = 0;
-    MyConstants::ExtraClient = 0;
-    MyConstants::TipTime = 0;
+    storefiles::ResetInteriorBonuses();
 }
 
 void GourmetGameManager::Start() {
