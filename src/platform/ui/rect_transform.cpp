@@ -24,6 +24,10 @@ Canvas* RectTransform::canvas() const {
 }
 
 Canvas* RectTransform::OwnRootCanvas() const {
+    // A template is never on screen, and a copy of it may nest under another canvas: placing the
+    // template as a screen canvas (a read of its anchored position syncs it) would hand the copy the
+    // screen's centre and size.
+    if (gameObject()->isTemplate()) return nullptr;
     Canvas* own = gameObject()->GetComponent<Canvas>();
     return own && own->enabled() && own->rootCanvas() == own ? own : nullptr;
 }

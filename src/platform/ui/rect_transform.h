@@ -53,7 +53,8 @@ class RectTransform : public Transform {
     Rect LayOut(const Rect* parentRect, bool underCanvas = false);
     // The same with the element's own root canvas known (OwnRootCanvas, looked up by the caller).
     Rect LayOutAs(const Rect* parentRect, const Canvas* ownRoot);
-    // The element's own canvas when it is enabled and at the top of its nesting, else null.
+    // The element's own canvas when it is enabled and at the top of its nesting (and the element is no
+    // template), else null.
     Canvas* OwnRootCanvas() const;
 
     static void Describe(TypeBuilder<RectTransform>& t);

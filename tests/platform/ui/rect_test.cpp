@@ -116,6 +116,45 @@ TEST_F(UiTest, SceneDataSetsAnchoredPositionWhateverTheFieldOrder) {
     EXPECT_FLOAT_EQ(rt->localPosition.y, -540 + 20);
 }
 
+// A template whose root holds a canvas is no canvas on the screen: copying it (which reads its anchored
+// position) must not place it as one, or the copy nested under a canvas lands off centre.
+TEST_F(UiTest, ATemplateWithACanvasNestsStretchedUnderItsNewParent) {
+    auto dir = std::filesystem::temp_directory_path() / ("tm_ui_nest_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "prefabs");
+    const char* stretch =
+        R"({"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})";
+    std::ofstream(dir / "prefabs/Promo.json")
+        << R"({"objects": [{"name": "Promo", "transform": )" << stretch
+        << R"(, "components": [{"type": "Canvas"}], "children": [{"name": "Dim", "transform": )" << stretch
+        << R"(, "components": [{"type": "Image"}]}]}]})";
+    std::ofstream(dir / "scenes/nest.json")
+        << R"({"objects": [{"name": "Canvas", "transform": {"type": "RectTransform"},
+              "components": [{"type": "Canvas"}],
+              "children": [{"prefab": "Promo", "name": "Promo",
+                            "components": [{"type": "Canvas", "overrideSorting": true, "sortingOrder": 5}]},
+                           {"prefab": "Promo", "name": "Again"}]}]})";
+    const std::string content = engine::Content::dir;
+    engine::Content::dir = dir.string();
+    engine::SceneManager::LoadNow("nest");
+    engine::Content::dir = content;
+    std::filesystem::remove_all(dir);
+    Frames();
+    // The second copy shows a template changed by the first.
+    for (const char* path : {"Canvas/Promo", "Canvas/Promo/Dim", "Canvas/Again/Dim"}) {
+        SCOPED_TRACE(path);
+        engine::GameObject* g = engine::GameObject::Find(path);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(RT(g)->anchoredPosition(), (Vector2{0, 0}));
+        Rect r;
+        ASSERT_TRUE(engine::UiSystem::ScreenBounds(g, r));
+        EXPECT_NEAR(r.x, 0, 0.01);
+        EXPECT_NEAR(r.y, 0, 0.01);
+        EXPECT_NEAR(r.width, 1280, 0.01);
+        EXPECT_NEAR(r.height, 720, 0.01);
+    }
+}
+
 TEST_F(UiTest, GridPlacesActiveChildrenInRowsOfItsColumnCount) {
     engine::Canvas* canvas = MakeCanvas("Canvas");
     engine::GameObject* grid = MakeUi("Grid", canvas->gameObject());
