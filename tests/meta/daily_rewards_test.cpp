@@ -191,9 +191,10 @@ TEST_F(CalendarTest, ASecondCalendarSwitchesOffAndTheFirstLivesAcrossScenes) {
     copy->SetActive(false);
     copy->AddComponent<DailyRewards>();
     copy->SetActive(true);
+    engine::Ref<GameObject> held(copy);  // the copy may be gone by the next frame
     Frames(1);
     EXPECT_EQ(DailyRewards::instance.get(), calendar);
-    EXPECT_FALSE(copy->activeSelf());
+    EXPECT_TRUE(!held || !held->activeSelf());
     EnterScene("Selection");
     Frames(1);
     EXPECT_EQ(DailyRewards::instance.get(), calendar);
