@@ -52,7 +52,7 @@ void SportsGameManager::StartGame() {
     BeginLevel();
     const LevelDetail* l = CurrentLevelDetail();
     StartSpawning(Interval(static_cast<int>(l ? l->difficulty : LevelDetail::Difficulty::Normal)), Tutorial);
-    // AdsManager: hide the banner when the advertisement manager exists.
+    ads::HideBanner();
     SendStartEvents();
 }
 
