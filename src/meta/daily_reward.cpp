@@ -11,6 +11,7 @@
 #include "platform/base/saturate.h"
 #include "platform/services/analytics.h"
 #include "platform/tween/tween.h"
+#include "services/ads_manager.h"
 #include "shell/tween_player.h"
 
 TM_REGISTER(DayInfo)
@@ -221,7 +222,7 @@ void DailyRewared::OpenDailyRewardPanel() {
 void DailyRewared::ShowReward(InappStoreController*) {
     meta::Show(Get2xReward.get(), false);
     engine::Analytics::Event("MainMenuEvents", "ButtonClicked", "ClaimDailyReward");
-    meta::CallRewardedVideo(this);
+    ads::CallRewarded(this);
 }
 
 void DailyRewared::RewardedVideoComplete() {

@@ -8,6 +8,7 @@
 #include "platform/core/published.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
+#include "services/ads_manager.h"
 
 TM_REGISTER(InappStoreController)
 
@@ -88,14 +89,14 @@ void InappStoreController::CurrentBtn(engine::Button* button) {
 void InappStoreController::SHOW_REWARDED(const std::string& videoResultSTR) {
     // Every request names what its video grants, so an older key is never granted by a newer video.
     videoResult = videoResultSTR;
-    meta::CallRewardedVideo(this);
+    ads::CallRewarded(this);
     if (videoResultSTR == kRewardGems && rewardedGem) rewardedGem->interactable = false;
     if (videoResultSTR == kRewardCoins && rewardedCoin) rewardedCoin->interactable = false;
 }
 
 void InappStoreController::ShowAd_Time() {
     videoResult.clear();
-    meta::CallRewardedVideo(this);
+    ads::CallRewarded(this);
 }
 
 void InappStoreController::RewardedVideoComplete() {

@@ -4,7 +4,6 @@
 #include "data/my_constants.h"
 #include "meta/store_screen_manager.h"
 #include "platform/ui/rect_transform.h"
-#include "services/ads_manager.h"
 
 namespace meta {
 
@@ -31,10 +30,6 @@ void PayGems(int gems) {
     }
     money->UpdateGems(gems);
     RefreshMoneyHeader();
-}
-
-void CallRewardedVideo(Behaviour* listener) {
-    ads::CallRewarded(listener);
 }
 
 GameObject* NewUiObject(const std::string& name, Transform* parent) {

@@ -15,9 +15,6 @@ void RefreshMoneyHeader();
 // without a money controller (logged).
 void PayCoins(int coins);
 void PayGems(int gems);
-// A rewarded video whose end goes to LISTENER's RewardedVideoComplete while it exists
-// (AdsManager.CallRewardedAd).
-void CallRewardedVideo(Behaviour* listener);
 // A new interface element (a RectTransform object) under PARENT, in PARENT's scene, live at once.
 GameObject* NewUiObject(const std::string& name, Transform* parent);
 
