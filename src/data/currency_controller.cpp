@@ -47,14 +47,20 @@ std::string CurrencyController::filePath() const {
     return MyConstants::pathForDocumentsFile(Filename);
 }
 
+// A balance never goes below zero: the loader reads a negative one as zero, so the balance in memory
+// would differ from the one the next start sees.
+static int Balance(int value) {
+    return std::max(0, value);
+}
+
 void CurrencyController::UpdateCurrency(int coins) {
-    totalcurrency = engine::SaturatingAdd(totalcurrency, coins);
+    totalcurrency = Balance(engine::SaturatingAdd(totalcurrency, coins));
     SaveDetails();
     LoadDetails();
 }
 
 void CurrencyController::UpdateGems(int gems) {
-    totalgems = engine::SaturatingAdd(totalgems, gems);
+    totalgems = Balance(engine::SaturatingAdd(totalgems, gems));
     SaveDetails();
     LoadDetails();
 }
@@ -67,13 +73,13 @@ void CurrencyController::Updatexp(int xp) {
 
 void CurrencyController::UpdateCoinxP(int coins, int xp) {
     SetTotalxp(engine::SaturatingAdd(totalxp, xp));
-    totalcurrency = engine::SaturatingAdd(totalcurrency, coins);
+    totalcurrency = Balance(engine::SaturatingAdd(totalcurrency, coins));
     SaveDetails();
     LoadDetails();
 }
 
 void CurrencyController::SpendGems(int gems) {
-    totalgems = engine::SaturatingSub(totalgems, gems);
+    totalgems = Balance(engine::SaturatingSub(totalgems, gems));
     AchivementController::CountBy(11, gems);
     SaveDetails();
     LoadDetails();

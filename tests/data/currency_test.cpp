@@ -152,6 +152,16 @@ TEST_F(CurrencyTest, SpendGemsCountsTowardsAchievementElevenUntilComplete) {
     EXPECT_EQ(c->totalgems, 7);
 }
 
+TEST_F(CurrencyTest, ABalanceNeverGoesBelowZero) {
+    CurrencyController* c = MakeCurrency(10, 2);
+    c->SpendGems(3);
+    c->UpdateGems(-5);
+    c->UpdateCurrency(-11);
+    EXPECT_EQ(c->totalgems, 0);
+    EXPECT_EQ(c->totalcurrency, 0);
+    EXPECT_EQ(At("Currency.dat", "/item/Currency/@TotalGems"), "0");
+}
+
 TEST_F(CurrencyTest, ResetZeroesEverything) {
     CurrencyController* c = MakeCurrency(500, 9);
     c->Updatexp(80);
