@@ -65,11 +65,7 @@ float BurgerGameManager::Interval(int difficulty) const {
 }
 
 void BurgerGameManager::StartGame() {
-    BeginLevel();
-    const LevelDetail* l = CurrentLevelDetail();
-    StartSpawning(Interval(static_cast<int>(l ? l->difficulty : LevelDetail::Difficulty::Normal)), Tutorial);
-    ads::HideBanner();
-    SendStartEvents();
+    StartRestaurantLevel(Interval(LevelDifficulty()), Tutorial);
 }
 
 // An upgraded item was seen in the level: its record is written here, with no store in the scene.

@@ -169,8 +169,11 @@ class _GameManager : public KitchenBehaviour, public LevelTaskListener, public I
     void PlaceStarMarks();
     // Shared part of StartGame before the spawn pace is chosen.
     void BeginLevel();
-    // Starts "AddCustomer" at `interval`, or one customer at once during a tutorial phase of `levelTutorial`.
-    void StartSpawning(float interval, _GamePlayTutorial* levelTutorial);
+    // StartGame of a restaurant: the shared start, then "AddCustomer" repeating at `interval` (the
+    // restaurant's pace for `LevelDifficulty()`), or one customer at once during a tutorial phase of
+    // `levelTutorial`; the banner hidden and the start events sent.
+    void StartRestaurantLevel(float interval, _GamePlayTutorial* levelTutorial);
+    int LevelDifficulty() const;
     void SendStartEvents();
     int StarsEarned() const { return star3got ? 3 : star2got ? 2 : 1; }
     // A restaurant's statistics behind its routed slots: `published`, read from the save at its first use

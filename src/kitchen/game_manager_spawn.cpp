@@ -9,6 +9,7 @@
 #include "kitchen/game_manager_parts.h"
 #include "kitchen/gameplay_tutorial.h"
 #include "kitchen/holder_script.h"
+#include "services/ads_manager.h"
 
 using engine::LogWarn;
 using levelparts::Seat;
@@ -47,11 +48,19 @@ void _GameManager::StartGame() {
                     NormalInterval(l ? l->difficulty : LevelDetail::Difficulty::Normal, false));
 }
 
-void _GameManager::StartSpawning(float interval, _GamePlayTutorial* levelTutorial) {
+int _GameManager::LevelDifficulty() const {
+    const LevelDetail* l = CurrentLevelDetail();
+    return static_cast<int>(l ? l->difficulty : LevelDetail::Difficulty::Normal);
+}
+
+void _GameManager::StartRestaurantLevel(float interval, _GamePlayTutorial* levelTutorial) {
+    BeginLevel();
     if (levelTutorial && levelTutorial->_IsTutorialPhaseActive)
         AddCustomer();
     else
         InvokeRepeating("AddCustomer", kFirstCustomer, interval);
+    ads::HideBanner();
+    SendStartEvents();
 }
 
 void _GameManager::startNorMalGame() {

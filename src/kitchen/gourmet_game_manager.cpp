@@ -50,10 +50,7 @@ float GourmetGameManager::Interval(int difficulty) {
 }
 
 void GourmetGameManager::StartGame() {
-    BeginLevel();
-    const LevelDetail* l = CurrentLevelDetail();
-    StartSpawning(Interval(static_cast<int>(l ? l->difficulty : LevelDetail::Difficulty::Normal)), Tutorial);
-    SendStartEvents();
+    StartRestaurantLevel(Interval(LevelDifficulty()), Tutorial);
 }
 
 // An upgraded item was seen in the level: its record is written here, with no store in the scene.
