@@ -8,6 +8,7 @@
 TM_REGISTER(Tutorials)
 TM_REGISTER(_GamePlayTutorial)
 TM_REGISTER(_GenerateObj)
+TM_REGISTER(next)
 
 namespace {
 constexpr float kArmDelay = 7.f;
@@ -181,4 +182,20 @@ void _GenerateObj::OnMouseDown() {
 void _GenerateObj::AppearObj() {
     if (obj) obj->SetActive(true);
     if (disableMe) gameObject()->SetActive(false);
+}
+
+// ---- next ----
+
+void next::Describe(TypeBuilder<next>& t) {
+    t.field("delay", &next::delay)
+        .field("tutorialgameplay", &next::tutorialgameplay)
+        .method("NextTutorial", &next::NextTutorial);
+}
+
+void next::Start() {
+    Invoke("NextTutorial", delay);
+}
+
+void next::NextTutorial() {
+    if (tutorialgameplay) tutorialgameplay->UpdateCount();
 }

@@ -78,3 +78,18 @@ class _GenerateObj : public KitchenBehaviour {
 
     static void Describe(TypeBuilder<_GenerateObj>& t);
 };
+
+// Moves the gameplay tutorial on by itself `delay` seconds (game time) after its object starts: a step
+// that only explains, with nothing to tap.
+class next : public Behaviour {
+    TM_OBJECT(next, Behaviour)
+    next() { SetWantsUpdate(false); }
+
+    float delay = 0;
+    Ref<_GamePlayTutorial> tutorialgameplay;
+
+    void Start() override;
+    void NextTutorial();
+
+    static void Describe(TypeBuilder<next>& t);
+};

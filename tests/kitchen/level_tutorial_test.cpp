@@ -74,6 +74,24 @@ TEST_F(Tutorial, ThreeTapsFinishASequenceWriteItsKeyAndStartTheNormalPaceOnce) {
     EXPECT_EQ(Settings::GetInt("BurgerTutorial"), 1);
 }
 
+TEST_F(Tutorial, ATimedStepMovesOnByItselfInGameTime) {
+    tut->CheckPref("BurgerTutorial", 0);
+    Seconds(7.1);
+    auto* timer = Step(0, 1)->AddComponent<next>();
+    timer->delay = 2;
+    timer->tutorialgameplay = tut;
+    tut->UpdateCount();  // step 1 shows, and its timer starts
+    Time::timeScale = 0;
+    Seconds(3);
+    EXPECT_EQ(tut->GetCurrentSequenceCount(), 1);
+    Time::timeScale = 1;
+    Seconds(1.9);
+    EXPECT_EQ(tut->GetCurrentSequenceCount(), 1);
+    Seconds(0.2);
+    EXPECT_EQ(tut->GetCurrentSequenceCount(), 2);
+    EXPECT_TRUE(Step(0, 2)->activeSelf());
+}
+
 TEST_F(Tutorial, ASeenKeyNeverDisplacesAPendingArming) {
     tut->CheckPref("Fryer", 1);
     Settings::SetInt("Grill", 1);
