@@ -108,6 +108,39 @@ T* At(const std::string& path) {
     return g ? g->GetComponent<T>() : nullptr;
 }
 
+// A special customer's explanation pauses the game until it is closed.
+void ClosePanels(_GameManager* gm) {
+    for (auto& panel : gm->SpTutorial)
+        if (panel && panel->activeSelf()) gm->CloseTutorial(panel.get());
+}
+
+// Steps until four customers sit (at most 40 s).
+void SeatFour(_GameManager* gm) {
+    for (int i = 0; i < 60 * 40 && gm->Activecustomers.size() < 4; ++i) {
+        Step();
+        ClosePanels(gm);
+    }
+}
+
+int CountCooking(const std::vector<Transform*>& slots) {
+    int cooking = 0;
+    for (Transform* s : slots)
+        for (Transform* c : s->children())
+            if (c->gameObject()->GetComponent<_CookingScript>()) ++cooking;
+    return cooking;
+}
+
+// Holds the clock, every customer's patience and every cooking item where they are, so that every
+// measured frame is as busy as the first.
+void HoldBusy(CLock* clock, _GameManager* gm, const std::vector<Transform*>& slots) {
+    if (clock) clock->t = 0.2f;
+    for (auto& c : gm->Activecustomers)
+        if (c) c->SetPatienceUsed(0.1f);
+    for (Transform* s : slots)
+        for (Transform* c : s->children())
+            if (auto* item = c->gameObject()->GetComponent<_CookingScript>()) item->t = 0.2f;
+}
+
 // The kitchen's tappable parts, found once.
 struct Kitchen {
     _GameManager* gm;
@@ -141,9 +174,7 @@ struct Kitchen {
     // One look at the kitchen, as a player who never misses would: cooked items onto plates, full plates
     // to the customers.
     void Play() {
-        // A special customer's explanation pauses the game until it is closed.
-        for (auto& panel : gm->SpTutorial)
-            if (panel && panel->activeSelf()) gm->CloseTutorial(panel.get());
+        ClosePanels(gm);
         FillPlates();
         FillStove();
         PointerEventData e;
@@ -177,18 +208,11 @@ void BM_BusyLevelFrame(benchmark::State& state) {
         return;
     }
     Kitchen k(gm);
-    for (int i = 0; i < 60 * 40 && gm->Activecustomers.size() < 4; ++i) {
-        Step();
-        for (auto& panel : gm->SpTutorial)
-            if (panel && panel->activeSelf()) gm->CloseTutorial(panel.get());
-    }
+    SeatFour(gm);
     k.FillPlates();
     k.FillStove();
     Step(30);
-    int cooking = 0;
-    for (Transform* s : k.slots)
-        for (Transform* c : s->children())
-            if (c->gameObject()->GetComponent<_CookingScript>()) ++cooking;
+    const int cooking = CountCooking(k.slots);
     if (gm->Activecustomers.size() < 4 || cooking == 0) {
         state.SkipWithError("the kitchen did not get busy");
         return;
@@ -197,12 +221,7 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     for (auto _ : state) {
         Step();
         state.PauseTiming();
-        if (clock) clock->t = 0.2f;
-        for (auto& c : gm->Activecustomers)
-            if (c) c->SetPatienceUsed(0.1f);
-        for (Transform* s : k.slots)
-            for (Transform* c : s->children())
-                if (auto* item = c->gameObject()->GetComponent<_CookingScript>()) item->t = 0.2f;
+        HoldBusy(clock, gm, k.slots);
         state.ResumeTiming();
     }
     state.counters["customers"] = static_cast<double>(gm->Activecustomers.size());
@@ -222,14 +241,7 @@ void BM_BusySportsFrame(benchmark::State& state) {
         state.SkipWithError("the level does not start");
         return;
     }
-    auto closePanels = [gm] {
-        for (auto& panel : gm->SpTutorial)
-            if (panel && panel->activeSelf()) gm->CloseTutorial(panel.get());
-    };
-    for (int i = 0; i < 60 * 40 && gm->Activecustomers.size() < 4; ++i) {
-        Step();
-        closePanels();
-    }
+    SeatFour(gm);
     std::vector<Transform*> slots;
     for (_TapIngredientsRaw* t : FindObjectsOfType<_TapIngredientsRaw>()) {
         for (int i = 0; i < 4; ++i) t->MouseDownHoya();
@@ -242,10 +254,8 @@ void BM_BusySportsFrame(benchmark::State& state) {
     const std::vector<_TapMachineScript*> machines = FindObjectsOfType<_TapMachineScript>();
     for (_TapMachineScript* m : machines) m->OnPointerDown(e);
     Step(30);
-    int cooking = 0, running = 0;
-    for (Transform* s : slots)
-        for (Transform* c : s->children())
-            if (c->gameObject()->GetComponent<_CookingScript>()) ++cooking;
+    const int cooking = CountCooking(slots);
+    int running = 0;
     for (_TapMachineScript* m : machines)
         if (m->Progress() > 0) ++running;
     if (gm->Activecustomers.size() < 4 || cooking == 0 || running == 0) {
@@ -256,12 +266,7 @@ void BM_BusySportsFrame(benchmark::State& state) {
     for (auto _ : state) {
         Step();
         state.PauseTiming();
-        if (clock) clock->t = 0.2f;
-        for (auto& c : gm->Activecustomers)
-            if (c) c->SetPatienceUsed(0.1f);
-        for (Transform* s : slots)
-            for (Transform* c : s->children())
-                if (auto* item = c->gameObject()->GetComponent<_CookingScript>()) item->t = 0.2f;
+        HoldBusy(clock, gm, slots);
         // A machine whose batch is done starts the next one while its holders take it.
         for (_TapMachineScript* m : machines)
             if (m->Progress() <= 0) m->OnPointerDown(e);
