@@ -3,63 +3,22 @@
 #include <set>
 
 #include "data/data_controller.h"
-#include "data/progress_fixture.h"
 #include "data/task_filling.h"
 #include "data/task_manager.h"
 #include "kitchen/customer_order_array.h"
 #include "kitchen/gameplay_tutorial.h"
 #include "kitchen/gourmet_customers.h"
 #include "kitchen/gourmet_game_manager.h"
+#include "kitchen/restaurant_fixture.h"
 #include "platform/base/random.h"
 #include "shell/ui_controller.h"
 
 namespace {
 
-class GourmetKitchenTest : public progresstest::ProgressTest {
+class GourmetKitchenTest : public RestaurantTest<GourmetGameManager, GourmetDataManager> {
   protected:
-    void SetUp() override {
-        ProgressTest::SetUp();
-        EnterScene("GourmetGamePlay");
-        engine::Random::InitState(5);
-        MyConstants::CurrentWorld = "City4";
-        MyConstants::CurrentLevel = 1;
-        MyConstants::TargetCoins = 50;
-        stage = Stage("Level");
-        ui = Obj("UI", stage)->AddComponent<UIcontroller>();
-        tut = Obj("Tutorial", stage)->AddComponent<_GamePlayTutorial>();
-        stats = Obj("Stats", stage)->AddComponent<GourmetDataManager>();
-        gm = Obj("GameManager", stage)->AddComponent<GourmetGameManager>();
-        gm->tutorial = tut;
-        gm->Tutorial = tut;
-    }
-    void Start() {
-        stage->SetActive(true);
-        Frames(1);
-        ui->GamePause = false;
-    }
-    void Tasks() {
-        GameObject* canvas = Stage("Tasks");
-        auto* fill = canvas->AddComponent<TAskFilling>();
-        Category city;
-        city.GamePlayName = "City4";
-        ::Task t;
-        t.id = "Task1";
-        t.Detail = "TaskDetailStreak";
-        t.TotalCount = 2;
-        city.Tasks.push_back(t);
-        fill->gameplays.push_back(city);
-        tasks = AddTaskList(canvas, fill);
-        AddTaskRow(tasks, "Row0");
-        canvas->SetActive(true);
-        tasks->LoadDetails();
-    }
-
-    GameObject* stage = nullptr;
-    UIcontroller* ui = nullptr;
-    _GamePlayTutorial* tut = nullptr;
-    GourmetDataManager* stats = nullptr;
-    GourmetGameManager* gm = nullptr;
-    _TaskManager* tasks = nullptr;
+    void SetUp() override { SetUpRestaurant("GourmetGamePlay", "City4", 5); }
+    void Tasks() { CityTasks({{"Task1", 2}}); }
 };
 
 TEST_F(GourmetKitchenTest, CustomerPaceByDifficulty) {

@@ -1,7 +1,6 @@
 // The sports restaurant's own rules: its level manager's pace, win record and tasks; its customer's patience,
 // tint and tip; its holders that copy onto plates, refill themselves, leave their slot and count merchandise.
 #include "data/data_controller.h"
-#include "data/progress_fixture.h"
 #include "data/store_files.h"
 #include "data/task_filling.h"
 #include "data/task_manager.h"
@@ -10,6 +9,7 @@
 #include "kitchen/holder_script.h"
 #include "kitchen/ingredient_detail.h"
 #include "kitchen/product_manager.h"
+#include "kitchen/restaurant_fixture.h"
 #include "kitchen/sports_customer.h"
 #include "kitchen/sports_game_manager.h"
 #include "kitchen/sports_order_manager.h"
@@ -22,47 +22,11 @@
 
 namespace {
 
-class SportsKitchenTest : public progresstest::ProgressTest {
+class SportsKitchenTest : public RestaurantTest<SportsGameManager, SportsGameplayDataManager> {
   protected:
-    void SetUp() override {
-        ProgressTest::SetUp();
-        EnterScene("SportsGamePlay");
-        engine::Random::InitState(3);
-        MyConstants::CurrentWorld = "City2";
-        MyConstants::CurrentLevel = 1;
-        MyConstants::TargetCoins = 50;
-        stage = Stage("Level");
-        ui = Obj("UI", stage)->AddComponent<UIcontroller>();
-        tut = Obj("Tutorial", stage)->AddComponent<_GamePlayTutorial>();
-        stats = Obj("Stats", stage)->AddComponent<SportsGameplayDataManager>();
-        gm = Obj("GameManager", stage)->AddComponent<SportsGameManager>();
-        gm->tutorial = tut;
-        gm->Tutorial = tut;
-    }
-    void Start() {
-        stage->SetActive(true);
-        Frames(1);
-        ui->GamePause = false;
-    }
+    void SetUp() override { SetUpRestaurant("SportsGamePlay", "City2", 3); }
     // The City2 tasks Task1 (total 1), Task3 and Task9 (total 5).
-    void Tasks() {
-        GameObject* canvas = Stage("Tasks");
-        auto* fill = canvas->AddComponent<TAskFilling>();
-        Category city;
-        city.GamePlayName = "City2";
-        for (auto [id, total] : {std::pair{"Task1", 1}, std::pair{"Task3", 5}, std::pair{"Task9", 5}}) {
-            ::Task t;
-            t.id = id;
-            t.Detail = "TaskDetailStreak";
-            t.TotalCount = total;
-            city.Tasks.push_back(t);
-        }
-        fill->gameplays.push_back(city);
-        tasks = AddTaskList(canvas, fill);
-        for (int i = 0; i < 3; ++i) AddTaskRow(tasks, "Row" + std::to_string(i));
-        canvas->SetActive(true);
-        tasks->LoadDetails();
-    }
+    void Tasks() { CityTasks({{"Task1", 1}, {"Task3", 5}, {"Task9", 5}}); }
     int TaskCount(const std::string& id) { return tasks->task.at(id)->curentcount; }
     _IngredientDetail* Ing(const std::string& name, int id, int coins = 5) {
         auto* d = Obj(name, stage)->AddComponent<_IngredientDetail>();
@@ -71,13 +35,6 @@ class SportsKitchenTest : public progresstest::ProgressTest {
         d->gameObject()->AddComponent<engine::SpriteRenderer>()->sortingOrder = 5;
         return d;
     }
-
-    GameObject* stage = nullptr;
-    UIcontroller* ui = nullptr;
-    _GamePlayTutorial* tut = nullptr;
-    SportsGameplayDataManager* stats = nullptr;
-    SportsGameManager* gm = nullptr;
-    _TaskManager* tasks = nullptr;
 };
 
 // ---- the level manager ----
