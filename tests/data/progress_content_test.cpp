@@ -1,6 +1,9 @@
 // The packaged progress content: task lists, achievement rows and the texts they name.
 #include <fstream>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 
 #include "data/achivement_controller.h"
@@ -53,33 +56,76 @@ TEST_F(ProgressContentTest, EveryLanguageHasEveryKey) {
     }
 }
 
-TEST_F(ProgressContentTest, TaskListsHoldEveryRaisedIdAndEnoughRows) {
+// The task ids ("Task" + digits) a content file names, with those of the templates it names, the shared
+// task list apart (it names every restaurant's tasks).
+void ContentTaskIds(const std::string& file, std::set<std::string>& files, std::set<std::string>& ids) {
+    if (!files.insert(file).second) return;
+    std::ifstream in(std::string(TM_TEST_DIR "/../content/") + file + ".json");
+    ASSERT_TRUE(in) << file;
+    const nlohmann::json root = nlohmann::json::parse(in, nullptr, true, true);
+    const std::regex task("Task[0-9]+");
+    // "prefab:NAME" or "prefab:NAME/PATH" (an object inside the template).
+    auto follow = [&](const std::string& ref) {
+        const std::string name = ref.substr(0, ref.find('/'));
+        if (name != "TaskList") ContentTaskIds("prefabs/" + name, files, ids);
+    };
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_string()) {
+            const std::string v = j.get<std::string>();
+            if (std::regex_match(v, task)) ids.insert(v);
+            if (v.rfind("prefab:", 0) == 0) follow(v.substr(7));
+        } else if (j.is_object()) {
+            if (j.contains("prefab") && j["prefab"].is_string()) follow(j["prefab"].get<std::string>());
+            for (const auto& [key, value] : j.items()) walk(value);
+        } else if (j.is_array()) {
+            for (const auto& value : j) walk(value);
+        }
+    };
+    walk(root);
+}
+
+// A restaurant's task list is what its player can complete: every id that its code or its scenes raise,
+// and no id that nothing in the restaurant raises.
+TEST_F(ProgressContentTest, EveryRestaurantListsExactlyTheTasksItCanRaise) {
     GameObject* list = engine::Templates::Get("TaskList");
     auto* manager = list->GetComponent<_TaskManager>();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->fill.get(), list->GetComponent<TAskFilling>());
     const size_t rows = manager->contents->GetComponentsInChildren<_TaskDetail>(true).size();
-    // The ids the game's code raises, per restaurant (the burn task only in City1, the tip task only in
-    // City2).
-    const std::map<std::string, std::vector<std::string>> raised = {
-        {"City1", {"Task1", "Task9", "Task15", "Task20", "Task21", "Task22"}},
-        {"City2", {"Task1", "Task3", "Task9", "Task15", "Task20", "Task21", "Task22"}},
-        {"City3", {"Task9", "Task15", "Task20", "Task21", "Task22"}},
-        {"City4", {"Task1", "Task9", "Task15", "Task20", "Task21", "Task22"}}};
-    std::set<std::string> cities;
+    struct City {
+        std::vector<std::string> scenes;
+        // Raised by code: the burnt dish (City1), a level without a lost customer (City2, City4), the tip
+        // and streak tasks (City2), the interior upgrades (the restaurants with an interior).
+        std::set<std::string> code;
+    };
+    const std::set<std::string> interior = {"Task15", "Task20", "Task21", "Task22"};
+    std::map<std::string, City> cities = {
+        {"City1", {{"City1Store", "BurgerGamePlay"}, {"Task1"}}},
+        {"City2", {{"City2Store", "SportsGamePlay"}, {"Task1", "Task3", "Task9"}}},
+        {"City3", {{"City3Store", "BakeryGamePlay"}, {}}},
+        {"City4", {{"City4Store", "GourmetGamePlay"}, {"Task1"}}}};
+    for (const char* c : {"City1", "City2"}) cities[c].code.insert(interior.begin(), interior.end());
+
+    std::set<std::string> listed;
     for (const Category& c : list->GetComponent<TAskFilling>()->gameplays) {
-        cities.insert(c.GamePlayName);
-        EXPECT_LE(c.Tasks.size(), rows) << c.GamePlayName;
+        SCOPED_TRACE(c.GamePlayName);
+        listed.insert(c.GamePlayName);
+        ASSERT_TRUE(cities.count(c.GamePlayName));
+        const City& city = cities.at(c.GamePlayName);
+        EXPECT_LE(c.Tasks.size(), rows);
+        std::set<std::string> files, scene;
+        for (const std::string& s : city.scenes) ContentTaskIds("scenes/" + s, files, scene);
         std::set<std::string> ids;
         for (const ::Task& t : c.Tasks) {
-            EXPECT_TRUE(ids.insert(t.id).second) << c.GamePlayName << ": " << t.id << " twice";
+            EXPECT_TRUE(ids.insert(t.id).second) << t.id << " twice";
             EXPECT_GT(t.TotalCount, 0) << t.id;
             EXPECT_FALSE(t.Completed || t.hasClaimed || t.CurrentCount) << t.id;
+            EXPECT_TRUE(city.code.count(t.id) || scene.count(t.id)) << t.id << ": nothing raises it";
         }
-        for (const std::string& id : raised.at(c.GamePlayName))
-            EXPECT_TRUE(ids.count(id)) << c.GamePlayName << " lacks " << id;
+        for (const std::string& id : city.code) EXPECT_TRUE(ids.count(id)) << "lacks " << id;
+        for (const std::string& id : scene) EXPECT_TRUE(ids.count(id)) << "lacks " << id << " (scene data)";
     }
-    EXPECT_EQ(cities, (std::set<std::string>{"City1", "City2", "City3", "City4"}));
+    EXPECT_EQ(listed, (std::set<std::string>{"City1", "City2", "City3", "City4"}));
 }
 
 TEST_F(ProgressContentTest, AchievementCanvasFollowsTheTable) {
