@@ -5,6 +5,7 @@
 
 #include "platform/base/files.h"
 #include "platform/base/log.h"
+#include "platform/core/json_reader.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -101,6 +102,7 @@ std::optional<std::string> ReadContentText(std::string_view relativePath, const 
 }
 
 Json ParseContentJson(const std::string& text, const std::string& file) {
+    if (std::optional<Json> plain = ReadPlainJson(text)) return std::move(*plain);
     try {
         return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const Json::exception& e) {  // parse errors and numbers out of range alike
