@@ -6,11 +6,13 @@
 #include <system_error>
 
 #include "platform/backend/image_library.h"
+#include "platform/base/sdl_library.h"
 
 namespace engine {
 
 std::string KeyName(std::int32_t sdlKeycode) {
-    std::string name = SDL_GetKeyName(static_cast<SDL_Keycode>(sdlKeycode));
+    if (!Sdl().error.empty()) return {};
+    std::string name = Sdl().SDL_GetKeyName(static_cast<SDL_Keycode>(sdlKeycode));
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
 }
@@ -57,25 +59,26 @@ void RenderBackend::FillRect(FloatRect rect, Color color, const std::optional<In
 
 bool RenderBackend::SavePNG(const std::filesystem::path& file, std::string* error) {
     const ImageApi& img = Images();
-    if (!img.error.empty()) {
-        if (error) *error = "cannot save " + file.string() + ": " + img.error;
+    if (!img.error.empty() || !Sdl().error.empty()) {
+        if (error)
+            *error = "cannot save " + file.string() + ": " + (img.error.empty() ? Sdl().error : img.error);
         return false;
     }
     Pixels px;
     if (!ReadPixels(px, error)) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data.data(), px.width, px.height, 32, px.width * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(px.data.data(), px.width, px.height, 32,
+                                                              px.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        if (error) *error = "cannot save " + file.string() + ": " + SDL_GetError();
+        if (error) *error = "cannot save " + file.string() + ": " + Sdl().SDL_GetError();
         return false;
     }
     std::filesystem::path tmp = file;
     tmp += ".tmp";
     const int rc = img.IMG_SavePNG(s, tmp.string().c_str());
-    SDL_FreeSurface(s);
+    Sdl().SDL_FreeSurface(s);
     std::error_code ec;
     if (rc != 0) {
-        if (error) *error = "cannot save " + file.string() + ": " + IMG_GetError();
+        if (error) *error = "cannot save " + file.string() + ": " + Sdl().SDL_GetError();
         std::filesystem::remove(tmp, ec);
         return false;
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/base/log.h"
+#include "platform/base/sdl_library.h"
 
 namespace engine {
 
@@ -24,35 +25,39 @@ InputEvent Event(EventType type, IntSize size = {}) {
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& o, std::string* error) {
     auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + SDL_GetError();
+        if (error) *error = what + ": " + Sdl().SDL_GetError();
         return std::unique_ptr<SdlBackend>();
     };
     if (o.size.width <= 0 || o.size.height <= 0) {
         if (error) *error = "window size must be positive";
         return nullptr;
     }
+    if (const std::string& why = Sdl().error; !why.empty()) {
+        if (error) *error = why;
+        return nullptr;
+    }
     std::unique_ptr<SdlBackend> b(new SdlBackend());
 
     if (o.offscreen) {
-        if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!Sdl().SDL_getenv("SDL_VIDEODRIVER")) Sdl().SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
         // The target is a plain surface; video only serves events and keyboard state, so its absence
         // is no reason to fail.
-        b->videoInit_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!b->videoInit_) b->eventsInit_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
-        b->surface_ =
-            SDL_CreateRGBSurfaceWithFormat(0, o.size.width, o.size.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        b->videoInit_ = Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!b->videoInit_) b->eventsInit_ = Sdl().SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+        b->surface_ = Sdl().SDL_CreateRGBSurfaceWithFormat(0, o.size.width, o.size.height, 32,
+                                                           SDL_PIXELFORMAT_ARGB8888);
         if (!b->surface_) return fail("cannot create the offscreen surface");
         b->raster_.SetTarget(static_cast<std::uint32_t*>(b->surface_->pixels), b->surface_->pitch / 4,
                              b->surface_->w, b->surface_->h);
         b->software_ = true;
     } else {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
+        if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
         b->videoInit_ = true;
         // Without a display SDL falls back to a driver whose windows nobody sees; asked for by name
         // (SDL_VIDEODRIVER, as the tests do) it is meant.
-        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* driver = Sdl().SDL_GetCurrentVideoDriver();
         const std::string drv = driver ? driver : "";
-        if (!SDL_getenv("SDL_VIDEODRIVER") && (drv == "offscreen" || drv == "dummy")) {
+        if (!Sdl().SDL_getenv("SDL_VIDEODRIVER") && (drv == "offscreen" || drv == "dummy")) {
             if (error)
                 *error = "no display to open a window on (SDL found only its '" + drv +
                          "' video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
@@ -60,22 +65,23 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& o, std::
         }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      o.size.width, o.size.height, flags);
+        b->window_ = Sdl().SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            o.size.width, o.size.height, flags);
         if (!b->window_) return fail("cannot open the window");
         if (!o.forceSoftware) {
-            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+            Sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
             Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-            b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags);
+            b->renderer_ = Sdl().SDL_CreateRenderer(b->window_, -1, rflags);
             if (!b->renderer_)
-                LogWarn(std::string("no hardware renderer, using software: ") + SDL_GetError());
+                LogWarn(std::string("no hardware renderer, using software: ") + Sdl().SDL_GetError());
         }
         if (!b->renderer_) {
-            b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+            b->renderer_ = Sdl().SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
             if (!b->renderer_) return fail("cannot create a renderer");
         }
         SDL_RendererInfo info;
-        b->software_ = SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        b->software_ =
+            Sdl().SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
     b->UpdateLayout();
     b->reportedScreen_ = b->ScreenSize();
@@ -86,19 +92,19 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& o, std::
 
 SdlBackend::~SdlBackend() {
     textures_.ForEachLive([](Tex& t) {
-        if (t.texture) SDL_DestroyTexture(t.texture);
+        if (t.texture) Sdl().SDL_DestroyTexture(t.texture);
     });
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (eventsInit_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    if (renderer_) Sdl().SDL_DestroyRenderer(renderer_);
+    if (surface_) Sdl().SDL_FreeSurface(surface_);
+    if (window_) Sdl().SDL_DestroyWindow(window_);
+    if (videoInit_) Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (eventsInit_) Sdl().SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 std::string SdlBackend::RendererName() const {
     SDL_RendererInfo info;
     if (IsOffscreen()) return "offscreen rasterizer";
-    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
+    return Sdl().SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
 }
 
 void SdlBackend::UpdateLayout() {
@@ -108,8 +114,8 @@ void SdlBackend::UpdateLayout() {
         h = surface_->h;
         windowSize_ = {w, h};
     } else {
-        SDL_GetWindowSize(window_, &windowSize_.width, &windowSize_.height);
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        Sdl().SDL_GetWindowSize(window_, &windowSize_.width, &windowSize_.height);
+        Sdl().SDL_GetRendererOutputSize(renderer_, &w, &h);
     }
     drawableSize_ = {w, h};
     viewport_ = LetterboxViewport(drawableSize_);
@@ -127,24 +133,24 @@ void SdlBackend::BeginFrame(Color clear) {
         return;
     }
     clip_.reset();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    Sdl().SDL_RenderSetClipRect(renderer_, nullptr);
+    Sdl().SDL_RenderSetViewport(renderer_, nullptr);
+    Sdl().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const Color32 c = ToColor32(clear);
     const bool bars = viewport_.width != drawableSize_.width || viewport_.height != drawableSize_.height;
     if (bars) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        Sdl().SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        Sdl().SDL_RenderClear(renderer_);
     }
     const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
-    SDL_RenderSetViewport(renderer_, &vp);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    Sdl().SDL_RenderSetViewport(renderer_, &vp);
+    Sdl().SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     if (bars)
-        SDL_RenderFillRect(renderer_, nullptr);
+        Sdl().SDL_RenderFillRect(renderer_, nullptr);
     else
-        SDL_RenderClear(renderer_);
+        Sdl().SDL_RenderClear(renderer_);
     // Untextured geometry (dimming panels, bars) takes the draw blend mode: it must blend as textures do.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    Sdl().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlBackend::SetClip(const std::optional<IntRect>& clip) {
@@ -152,9 +158,9 @@ void SdlBackend::SetClip(const std::optional<IntRect>& clip) {
     clip_ = clip;
     if (clip) {
         const SDL_Rect r{clip->x, clip->y, clip->width, clip->height};
-        SDL_RenderSetClipRect(renderer_, &r);
+        Sdl().SDL_RenderSetClipRect(renderer_, &r);
     } else {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        Sdl().SDL_RenderSetClipRect(renderer_, nullptr);
     }
 }
 
@@ -185,15 +191,15 @@ void SdlBackend::DrawGeometry(TextureId texture, std::span<const Vertex> vertice
     SetClip(clip);
     const Vertex& v0 = vertices.front();
     constexpr int stride = sizeof(Vertex);
-    SDL_RenderGeometryRaw(renderer_, t ? t->texture : nullptr, &v0.position.x, stride,
-                          reinterpret_cast<const SDL_Color*>(&v0.color), stride, &v0.uv.x, stride,
-                          static_cast<int>(vertices.size()), indices.empty() ? nullptr : indices.data(),
-                          static_cast<int>(indices.size()), 4);
+    Sdl().SDL_RenderGeometryRaw(renderer_, t ? t->texture : nullptr, &v0.position.x, stride,
+                                reinterpret_cast<const SDL_Color*>(&v0.color), stride, &v0.uv.x, stride,
+                                static_cast<int>(vertices.size()), indices.empty() ? nullptr : indices.data(),
+                                static_cast<int>(indices.size()), 4);
 }
 
 void SdlBackend::EndFrame() {
     lastStats_ = stats_;
-    if (!surface_) SDL_RenderPresent(renderer_);
+    if (!surface_) Sdl().SDL_RenderPresent(renderer_);
 }
 
 bool SdlBackend::ReadPixels(Pixels& out, std::string* error) {
@@ -203,19 +209,19 @@ bool SdlBackend::ReadPixels(Pixels& out, std::string* error) {
     if (surface_) {
         const auto* src = static_cast<const std::uint8_t*>(surface_->pixels) + viewport_.y * surface_->pitch +
                           viewport_.x * 4;
-        if (SDL_ConvertPixels(out.width, out.height, SDL_PIXELFORMAT_ARGB8888, src, surface_->pitch,
-                              SDL_PIXELFORMAT_RGBA32, out.data.data(), out.width * 4) == 0)
+        if (Sdl().SDL_ConvertPixels(out.width, out.height, SDL_PIXELFORMAT_ARGB8888, src, surface_->pitch,
+                                    SDL_PIXELFORMAT_RGBA32, out.data.data(), out.width * 4) == 0)
             return true;
-        if (error) *error = std::string("cannot read the screen: ") + SDL_GetError();
+        if (error) *error = std::string("cannot read the screen: ") + Sdl().SDL_GetError();
         out = {};
         return false;
     }
     const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
-    SDL_RenderSetViewport(renderer_, &vp);
+    Sdl().SDL_RenderSetViewport(renderer_, &vp);
     // With a viewport set, a null rectangle reads exactly the viewport.
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data.data(), out.width * 4) !=
-        0) {
-        if (error) *error = std::string("cannot read the screen: ") + SDL_GetError();
+    if (Sdl().SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data.data(),
+                                   out.width * 4) != 0) {
+        if (error) *error = std::string("cannot read the screen: ") + Sdl().SDL_GetError();
         out = {};
         return false;
     }
@@ -228,26 +234,26 @@ TextureId SdlBackend::CreateTexture(SDL_Surface* surface) {
         Tex t;
         t.size = {surface->w, surface->h};
         if (!detail::MakeSoftTexture(surface, t.soft)) {
-            LogError(std::string("cannot create a texture: ") + SDL_GetError());
+            LogError(std::string("cannot create a texture: ") + Sdl().SDL_GetError());
             return {};
         }
         return textures_.Add(std::move(t));
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* t = Sdl().SDL_CreateTextureFromSurface(renderer_, surface);
     if (!t) {
-        LogError(std::string("cannot create a texture: ") + SDL_GetError());
+        LogError(std::string("cannot create a texture: ") + Sdl().SDL_GetError());
         return {};
     }
     // Always blend, so vertex alpha fades opaque images too.
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    Sdl().SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     TextureId id = textures_.Add({t, {}, {surface->w, surface->h}});
-    if (!id) SDL_DestroyTexture(t);
+    if (!id) Sdl().SDL_DestroyTexture(t);
     return id;
 }
 
 void SdlBackend::DestroyTexture(TextureId texture) {
     if (Tex* t = textures_.Find(texture)) {
-        if (t->texture) SDL_DestroyTexture(t->texture);
+        if (t->texture) Sdl().SDL_DestroyTexture(t->texture);
         textures_.Remove(texture);
     }
 }
@@ -270,7 +276,7 @@ void SdlBackend::AddPointer(std::vector<InputEvent>& out, EventType type, Vector
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
+    while (Sdl().SDL_PollEvent(&ev)) {
         switch (ev.type) {
             case SDL_QUIT:
                 out.push_back(Event(EventType::Quit));
@@ -344,25 +350,25 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
 
 void SdlBackend::ToggleFullscreen() {
     if (!window_) return;
-    SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Sdl().SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     UpdateLayout();
 }
 
 bool SdlBackend::IsFullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return window_ && (Sdl().SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 int SdlBackend::DisplayRefreshRate() const {
     SDL_DisplayMode mode;
-    if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    if (!window_ || Sdl().SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
     return mode.refresh_rate;
 }
 
 void SdlBackend::SetTextInput(bool on) {
     if (on)
-        SDL_StartTextInput();
+        Sdl().SDL_StartTextInput();
     else
-        SDL_StopTextInput();
+        Sdl().SDL_StopTextInput();
 }
 
 }  // namespace engine

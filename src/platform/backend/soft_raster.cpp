@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/base/sdl_library.h"
+
 namespace engine::detail {
 
 namespace {
@@ -121,14 +123,15 @@ inline float Intercept(const P& p, const P& q, float y) {
 }  // namespace
 
 bool MakeSoftTexture(SDL_Surface* surface, SoftTexture& out) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* argb = Sdl().SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return false;
     out.width = argb->w;
     out.height = argb->h;
     out.pixels.resize(static_cast<std::size_t>(argb->w) * argb->h);
-    const int rc = SDL_PremultiplyAlpha(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
-                                        SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), argb->w * 4);
-    SDL_FreeSurface(argb);
+    const int rc =
+        Sdl().SDL_PremultiplyAlpha(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
+                                   SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), argb->w * 4);
+    Sdl().SDL_FreeSurface(argb);
     return rc == 0;
 }
 

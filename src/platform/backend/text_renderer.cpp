@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/base/log.h"
+#include "platform/base/sdl_library.h"
 #include "platform/base/shared_library.h"
 
 namespace engine {
@@ -166,15 +167,15 @@ bool TextRenderer::StartTtf() {
     if (ttfTried_) return ttfInit_;
     ttfTried_ = true;
     const TtfApi& ttf = Ttf();
-    if (!ttf.error.empty()) {
-        LogError("cannot start SDL_ttf: " + ttf.error);
+    if (!ttf.error.empty() || !Sdl().error.empty()) {
+        LogError("cannot start SDL_ttf: " + (ttf.error.empty() ? Sdl().error : ttf.error));
         return false;
     }
     ttfInit_ = ttf.TTF_Init() == 0;
     if (ttfInit_)
         g_ttf = &ttf;
     else
-        LogError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+        LogError(std::string("cannot start SDL_ttf: ") + Sdl().SDL_GetError());
     return ttfInit_;
 }
 
@@ -209,7 +210,7 @@ FontId TextRenderer::LoadFont(const std::filesystem::path& file, std::string* er
     // Open one size now so a file that is no font is an error here, not a blank text later.
     if (!Sized(id, 16)) {
         fonts_.pop_back();
-        return fail(std::string("not a usable font: ") + TTF_GetError());
+        return fail(std::string("not a usable font: ") + Sdl().SDL_GetError());
     }
     return id;
 }
@@ -223,7 +224,7 @@ TTF_Font* TextRenderer::Sized(FontId font, int pixelSize) {
     Font& f = *fonts_[font.value - 1];
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     if (auto it = f.sizes.find(pixelSize); it != f.sizes.end()) return it->second;
-    SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
+    SDL_RWops* rw = Sdl().SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
     TTF_Font* ttf = rw ? g_ttf->TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!ttf) return nullptr;
     // Strings come in visual order (see the header): shape them left to right.
@@ -354,9 +355,9 @@ const TextBlock& TextRenderer::Render(std::string_view text, const TextStyle& st
         if (surface) {
             e.block.size = {surface->w, surface->h};
             e.block.texture = backend_.CreateTexture(surface);
-            SDL_FreeSurface(surface);
+            Sdl().SDL_FreeSurface(surface);
         } else {
-            LogWarn("cannot render text \"" + s + "\": " + TTF_GetError());
+            LogWarn("cannot render text \"" + s + "\": " + Sdl().SDL_GetError());
         }
     }
     return entries_.emplace(Key{std::string(text), key.font, key.align, key.size, key.wrap}, e)

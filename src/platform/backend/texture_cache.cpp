@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "platform/backend/image_library.h"
+#include "platform/backend/null_backend.h"
 #include "platform/base/files.h"
+#include "platform/base/sdl_library.h"
 
 namespace engine {
 
@@ -81,11 +83,8 @@ SpriteTexture TextureCache::Read(std::string_view path, float scale) {
         if (auto text = ReadFile(file.string()); text && SvgDocumentSize(*text, size)) {
             filesRead_++;
             t.nativeSize = t.size = size;
-            // A texture without pixels: the null backend keeps only its size.
-            SDL_Surface* blank = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, t.size.width, t.size.height, 32,
-                                                                    0, SDL_PIXELFORMAT_RGBA32);
-            t.texture = backend_.CreateTexture(blank);
-            SDL_FreeSurface(blank);
+            // A texture without pixels: sizes only are read for the null backend, which keeps the size.
+            t.texture = static_cast<NullBackend&>(backend_).CreateTexture(size);
             if (!t.texture) t.error = name + ": cannot create its texture";
             return t;
         }
@@ -96,9 +95,14 @@ SpriteTexture TextureCache::Read(std::string_view path, float scale) {
         t.error = name + ": cannot read " + file.string() + ": " + img.error;
         return t;
     }
-    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    // The picture loader brings SDL2 in with it: the table is whole when the loader is.
+    if (!Sdl().error.empty()) {
+        t.error = name + ": cannot read " + file.string() + ": " + Sdl().error;
+        return t;
+    }
+    SDL_RWops* rw = Sdl().SDL_RWFromFile(file.string().c_str(), "rb");
     if (!rw) {
-        t.error = name + ": cannot open " + file.string() + ": " + SDL_GetError();
+        t.error = name + ": cannot open " + file.string() + ": " + Sdl().SDL_GetError();
         return t;
     }
     filesRead_++;
@@ -107,19 +111,19 @@ SpriteTexture TextureCache::Read(std::string_view path, float scale) {
     if (surface && ext == ".svg" && std::fabs(scale - 1.f) > 1e-3f) {
         const int w = std::max(1, static_cast<int>(std::lround(surface->w * scale)));
         const int h = std::max(1, static_cast<int>(std::lround(surface->h * scale)));
-        SDL_FreeSurface(surface);
-        SDL_RWseek(rw, 0, RW_SEEK_SET);
+        Sdl().SDL_FreeSurface(surface);
+        Sdl().SDL_RWseek(rw, 0, RW_SEEK_SET);
         surface = img.IMG_LoadSizedSVG_RW(rw, w, h);
     }
-    SDL_RWclose(rw);
+    Sdl().SDL_RWclose(rw);
     if (!surface) {
-        t.error = name + ": cannot read " + file.string() + ": " + IMG_GetError();
+        t.error = name + ": cannot read " + file.string() + ": " + Sdl().SDL_GetError();
         t.nativeSize = {};
         return t;
     }
     t.size = {surface->w, surface->h};
     t.texture = backend_.CreateTexture(surface);
-    SDL_FreeSurface(surface);
+    Sdl().SDL_FreeSurface(surface);
     if (!t.texture) t.error = name + ": cannot create its texture";
     return t;
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/base/sdl_library.h"
 #include "platform/core/application.h"
 #include "platform/input/camera.h"
 
@@ -140,9 +141,10 @@ int DeviceFacts::screenHeight() {
 }
 
 int DeviceFacts::refreshRate() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return 0;
+    // Only a window has a display to ask; a run that never opened SDL2 has none.
+    if (!SdlOpened() || !Sdl().error.empty() || Sdl().SDL_WasInit(SDL_INIT_VIDEO) == 0) return 0;
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return 0;
+    if (Sdl().SDL_GetCurrentDisplayMode(0, &mode) != 0) return 0;
     return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 

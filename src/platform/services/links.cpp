@@ -4,6 +4,7 @@
 #include <SDL_misc.h>
 
 #include "platform/base/log.h"
+#include "platform/base/sdl_library.h"
 #include "platform/core/application.h"
 #include "platform/render/graphics.h"
 
@@ -130,8 +131,12 @@ bool Links::Open(const std::string& url) {
         LogInfo("link recorded, not opened (no window): " + url);
         return true;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        LogWarn("link not opened: " + url + ": " + SDL_GetError());
+    if (!Sdl().error.empty()) {
+        LogWarn("link not opened: " + url + ": " + Sdl().error);
+        return false;
+    }
+    if (Sdl().SDL_OpenURL(url.c_str()) != 0) {
+        LogWarn("link not opened: " + url + ": " + Sdl().SDL_GetError());
         return false;
     }
     LogInfo("link opened: " + url);

@@ -13,6 +13,7 @@
 
 #include "platform/audio/backend/clip_file.h"
 #include "platform/base/log.h"
+#include "platform/base/sdl_library.h"
 #include "platform/base/shared_library.h"
 
 namespace engine {
@@ -96,8 +97,12 @@ AudioDevice::AudioDevice(Mode mode) : mode_(mode) {
         LogWarn("audio: the sound device is already open elsewhere; this one stays silent");
         return;
     }
+    if (const std::string& why = Sdl().error; !why.empty()) {
+        LogWarn("audio: " + why + "; the game runs silent");
+        return;
+    }
     g_deviceOpen = true;  // held while the worker opens it, given back if it fails
-    opener_ = SDL_CreateThread(&AudioDevice::RunOpener, "audio-open", this);
+    opener_ = Sdl().SDL_CreateThread(&AudioDevice::RunOpener, "audio-open", this);
     if (!opener_) {  // no thread to spare: open it here, as before the worker
         RunOpener(this);
         TakeOpenedDevice();
@@ -119,25 +124,25 @@ bool AudioDevice::OpenDevice(std::string& message) {
         return false;
     }
     SilenceAlsaDiagnostics();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        message = std::string("audio: no sound device (") + SDL_GetError() + "); the game runs silent";
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        message = std::string("audio: no sound device (") + Sdl().SDL_GetError() + "); the game runs silent";
         return false;
     }
     g_mix->Mix_Init(MIX_INIT_OGG);  // only OGG clips need it; a failure shows when one loads
     if (g_mix->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        message =
-            std::string("audio: cannot open the sound device (") + Mix_GetError() + "); the game runs silent";
+        message = std::string("audio: cannot open the sound device (") + Sdl().SDL_GetError() +
+                  "); the game runs silent";
         g_mix->Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     g_mix->Mix_AllocateChannels(kInitialChannels);
-    message = std::string("audio: sound device open on driver ") + SDL_GetCurrentAudioDriver();
+    message = std::string("audio: sound device open on driver ") + Sdl().SDL_GetCurrentAudioDriver();
     return true;
 }
 
 void AudioDevice::TakeOpenedDevice() {
-    if (opener_) SDL_WaitThread(opener_, nullptr);
+    if (opener_) Sdl().SDL_WaitThread(opener_, nullptr);
     opener_ = nullptr;
     if (!openOk_) {
         LogWarn(openMessage_);
@@ -148,8 +153,9 @@ void AudioDevice::TakeOpenedDevice() {
     audible_ = true;
     g_mix->Mix_AllocateChannels(static_cast<int>(channels_.size()));
     for (Clip& c : clips_) {
-        c.chunk = g_mix->Mix_LoadWAV_RW(SDL_RWFromFile(c.path.c_str(), "rb"), 1);
-        if (!c.chunk) LogWarn("audio: sound file " + c.path + ": " + Mix_GetError() + "; it stays silent");
+        c.chunk = g_mix->Mix_LoadWAV_RW(Sdl().SDL_RWFromFile(c.path.c_str(), "rb"), 1);
+        if (!c.chunk)
+            LogWarn("audio: sound file " + c.path + ": " + Sdl().SDL_GetError() + "; it stays silent");
     }
 }
 
@@ -164,7 +170,7 @@ AudioDevice::~AudioDevice() {
     for (Clip& c : clips_) g_mix->Mix_FreeChunk(c.chunk);
     g_mix->Mix_CloseAudio();
     g_mix->Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_deviceOpen = false;
 }
 
@@ -175,9 +181,9 @@ ClipHandle AudioDevice::LoadClip(const std::string& path, std::string* error) {
     clip.name = std::filesystem::path(path).stem().string();
     std::string why;
     if (audible_) {
-        clip.chunk = g_mix->Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+        clip.chunk = g_mix->Mix_LoadWAV_RW(Sdl().SDL_RWFromFile(path.c_str(), "rb"), 1);
         if (clip.chunk == nullptr) {
-            if (error) *error = "sound file " + path + ": " + Mix_GetError();
+            if (error) *error = "sound file " + path + ": " + Sdl().SDL_GetError();
             return {};
         }
         int frequency = 0, channels = 0;
@@ -242,7 +248,7 @@ VoiceHandle AudioDevice::Play(ClipHandle clip, float volume, bool loop) {
     if (Mix_Chunk* chunk = clips_[clip.id - 1].chunk; audible_ && chunk) {
         g_mix->Mix_Volume(ch, MixVolume(v.volume));
         if (g_mix->Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-            LogWarn("audio: cannot play " + ClipName(clip) + ": " + Mix_GetError());
+            LogWarn("audio: cannot play " + ClipName(clip) + ": " + Sdl().SDL_GetError());
             return {};
         }
         v.mixed = true;
