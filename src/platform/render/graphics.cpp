@@ -23,8 +23,10 @@ struct State {
     bool fontsLoaded = false;
     std::vector<std::pair<int, std::function<void()>>> passes;
 };
+// Never destroyed at exit: a display that goes away ends the program from inside Xlib (exit), and a
+// window destroyed then waits on the dead connection forever. The normal end shuts it down first.
 State& S() {
-    static State s;
+    static State& s = *new State;
     return s;
 }
 
