@@ -1,5 +1,6 @@
-// The packaged City1 store scene: it starts clean, its items agree with the kitchen, every name it looks up
-// is in every language, and winning each level once pays for the capacity the later levels need.
+// The packaged City1 store scene: it starts clean, its items agree with the kitchen, every name the four
+// stores look up is in every language, and winning each level once pays for the capacity the later levels
+// need.
 #include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "data/settings_keys.h"
 #include "kitchen/customer_order_array.h"
 #include "kitchen/product_manager.h"
+#include "meta/gourmet_store_manager.h"
 #include "meta/kitchen_interior.h"
 #include "meta/store_fixture.h"
 #include "platform/core/content.h"
@@ -66,16 +68,27 @@ TEST_F(StoreContentTest, TheSceneStartsWithoutAProblemAndItsItemsMatchTheKitchen
     EXPECT_EQ(Shape("FastFoodKitchenInteriorStore.dat").substr(0, 22), "item{BurgerStore{Items");
 }
 
+// Every restaurant's store: the item panel shows an item's name upper-cased as its key, the gourmet store's
+// buttons and the interiors its name.
 TEST_F(StoreContentTest, EveryNameTheStoresLookUpIsInEveryLanguage) {
     Load();
     std::vector<std::string> used = {"GemsWord", "Level", "You Have Reached Experience Level "};
-    for (const StoreItem& item : BurgerStoreManager::_burgerStoreManager->storeItems) {
-        std::string k = item.prefabObj->Name;
-        for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        used.push_back(k);
+    for (const char* scene : {"City1Store", "City2Store", "City3Store", "City4Store"}) {
+        SceneManager::LoadNow(scene);
+        Frames(1);
+        const std::vector<StoreManager*> stores = engine::FindObjectsOfType<StoreManager>(true);
+        EXPECT_EQ(stores.size(), 1u) << scene;
+        for (StoreManager* store : stores)
+            for (const StoreItem& item : store->storeItems) {
+                ASSERT_NE(item.prefabObj.get(), nullptr) << scene;
+                std::string k = item.prefabObj->Name;
+                for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                used.push_back(k);
+                if (dynamic_cast<GourmetStoreManager*>(store)) used.push_back(item.prefabObj->Name);
+            }
+        for (InteriorStoreManager* interior : engine::FindObjectsOfType<InteriorStoreManager>(true))
+            for (const InteriorItem& item : interior->Items) used.push_back(item.prefabObj->Name);
     }
-    for (const InteriorItem& item : BurgerInteriorStoreManager::_burgerInteriorStoreManager->Items)
-        used.push_back(item.prefabObj->Name);
     for (const char* lang : {"localizedText_en", "localizedText_Arabic", "localizedText_Chinese"}) {
         const std::set<std::string> have = LanguageKeys(lang);
         for (const std::string& k : used) EXPECT_TRUE(have.count(k)) << lang << " lacks \"" << k << "\"";
