@@ -227,17 +227,10 @@ void BakeryOrderManager::FlyOnServe(int id) {
 }
 
 void BakeryOrderManager::EmptyList() {
-    transform()->localScale = oldscale;
-    transform()->localPosition = initialpos;
-    isEmpty = true;
-    for (auto& i : Ingredients)
-        if (i) engine::Destroy(i->gameObject());
-    Ingredients.clear();
+    ResetToEmpty();
     // The batter's look leaves with the cake.
     if (Transform* carrier = Carrier())
         if (auto* r = carrier->gameObject()->GetComponent<SpriteRenderer>()) r->sprite = {};
-    serving = false;
-    beginDrag = false;
 }
 
 void BakeryOrderManager::Describe(TypeBuilder<BakeryOrderManager>& t) {

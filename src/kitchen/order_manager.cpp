@@ -129,6 +129,17 @@ void OrderManager::EmptyList() {
     serving = false;
 }
 
+void OrderManager::ResetToEmpty() {
+    transform()->localScale = oldscale;
+    transform()->localPosition = initialpos;
+    isEmpty = true;
+    for (auto& i : Ingredients)
+        if (i) engine::Destroy(i->gameObject());
+    Ingredients.clear();
+    serving = false;
+    beginDrag = false;
+}
+
 void OrderManager::AddIngredient(_IngredientDetail* ingredient) {
     Ingredients.emplace_back(ingredient);
 }

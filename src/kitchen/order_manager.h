@@ -76,6 +76,9 @@ class OrderManager : public KitchenBehaviour,
     // The small hop of a new item; `lockCollider` keeps the holder from taking taps meanwhile.
     Routine Hop(Ref<_IngredientDetail> item, bool lockCollider);
     void SetColliderEnabled(bool on);
+    // An emptied holder that moves and grows as it serves: back to its own place and size, its items
+    // destroyed, free for the next tap.
+    void ResetToEmpty();
 
     // The double tap: a second tap counts while the clock, reset to 0.5, stays below 1.
     float tapTimer = 0.7f;

@@ -58,15 +58,8 @@ void SportsOrderManager::EmptyList() {
             if (auto* slot = p->GetComponent<HolderScript>()) slot->isFull = false;
             transform()->SetParent(nullptr, false);
         }
-    transform()->localScale = oldscale;
-    transform()->localPosition = initialpos;
-    isEmpty = true;
-    for (auto& i : Ingredients)
-        if (i) engine::Destroy(i->gameObject());
-    Ingredients.clear();
+    ResetToEmpty();
     if (isOtherItems) GenerateObj();
-    serving = false;
-    beginDrag = false;
 }
 
 void SportsOrderManager::GenerateObj() {
