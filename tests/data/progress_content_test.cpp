@@ -22,13 +22,6 @@ namespace {
 
 class ProgressContentTest : public ProgressTest {
   protected:
-    static std::set<std::string> LanguageKeys(const std::string& file) {
-        std::ifstream in(std::string(TM_TEST_DIR "/../content/lang/") + file + ".json");
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
-        std::set<std::string> keys;
-        for (const auto& item : j["items"]) keys.insert(item["key"].get<std::string>());
-        return keys;
-    }
     // Every localization key the progress prefabs use.
     static std::set<std::string> UsedKeys() {
         std::set<std::string> used;

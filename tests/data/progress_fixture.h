@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +73,14 @@ class ProgressTest : public ::testing::Test {
         if (parent) g->transform()->SetParent(parent->transform());
         w.Activate(g);
         return g;
+    }
+    // The keys of a packaged language file ("localizedText_en", ...).
+    static std::set<std::string> LanguageKeys(const std::string& lang) {
+        std::ifstream in(std::string(TM_TEST_DIR "/../content/lang/") + lang + ".json");
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
+        std::set<std::string> keys;
+        for (const auto& item : j["items"]) keys.insert(item["key"].get<std::string>());
+        return keys;
     }
     // An interface element of that size and place under PARENT, and a text on one.
     static GameObject* Ui(const std::string& name, GameObject* parent, Vector2 size = {200, 120},

@@ -5,21 +5,21 @@
 
 #include "data/currency_controller.h"
 #include "data/localization.h"
-#include "data/progress_fixture.h"
 #include "data/settings_keys.h"
 #include "meta/inapp_store.h"
+#include "meta/money_stage.h"
 #include "platform/base/datetime.h"
 #include "platform/ui/canvas.h"
 #include "shell/ui_controller.h"
 
 namespace rewardstest {
 
-class RewardsTest : public progresstest::ProgressTest {
+class RewardsTest : public metatest::MoneyStageTest {
   protected:
     static inline const DateTime kStart{2026, 3, 10, 9, 0, 0};
 
     void SetUp() override {
-        ProgressTest::SetUp();
+        MoneyStageTest::SetUp();
         engine::WallClock::SetFixed(kStart);
         Settings::SetFloat(Keys::Sound, 1);
         InappStoreController::videoResult.clear();
@@ -28,22 +28,14 @@ class RewardsTest : public progresstest::ProgressTest {
     }
     void TearDown() override {
         engine::WallClock::UseSystem();
-        ProgressTest::TearDown();
+        MoneyStageTest::TearDown();
     }
 
     // A scene named NAME with a canvas, money (COINS, GEMS) and an interface controller, asleep until
     // Wake so that fields can be set first.
     void BuildScene(const std::string& name, int coins, int gems) {
         EnterScene(name);
-        stage = Stage("Scene");
-        canvas = Ui("Canvas", stage, {1920, 1080});
-        canvas->AddComponent<engine::Canvas>();
-        money = Obj("Currency", stage)->AddComponent<CurrencyController>();
-        money->totalcurrency = coins;
-        money->totalgems = gems;
-        ui = Obj("UI", stage)->AddComponent<UIcontroller>();
-        ui->outOfCoins = Ui("OutOfMoney", canvas);
-        ui->outOfCoins->SetActive(false);
+        BuildMoneyStage(coins, gems);
     }
     void Wake() {
         stage->SetActive(true);
@@ -63,11 +55,6 @@ class RewardsTest : public progresstest::ProgressTest {
     static void Clock(double seconds) { engine::WallClock::Advance(seconds); }
     static constexpr double kHour = 3600;
     static constexpr double kDay = 24 * kHour;
-
-    GameObject* stage = nullptr;
-    GameObject* canvas = nullptr;
-    CurrencyController* money = nullptr;
-    UIcontroller* ui = nullptr;
 };
 
 }  // namespace rewardstest

@@ -10,11 +10,11 @@
 
 #include "data/currency_controller.h"
 #include "data/data_controller.h"
-#include "data/progress_fixture.h"
 #include "data/settings_keys.h"
 #include "data/store_files.h"
 #include "kitchen/ingredient_detail.h"
 #include "meta/burger_store_manager.h"
+#include "meta/money_stage.h"
 #include "meta/store_screen_manager.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
@@ -24,10 +24,10 @@ namespace storetest {
 
 namespace fs = std::filesystem;
 
-class StoreTest : public progresstest::ProgressTest {
+class StoreTest : public metatest::MoneyStageTest {
   protected:
     void SetUp() override {
-        ProgressTest::SetUp();
+        MoneyStageTest::SetUp();
         EnterScene("City1Store");
         MyConstants::CurrentWorld = "City1";
         // Past the first visit and the interior tutorial; the store tutorial is each test's choice.
@@ -35,26 +35,9 @@ class StoreTest : public progresstest::ProgressTest {
         Settings::SetInt(Keys::StoreInteriorTutorial, 1);
     }
 
-    // The keys of a packaged language file ("localizedText_en", ...).
-    static std::set<std::string> LanguageKeys(const char* lang) {
-        std::ifstream in(std::string(TM_TEST_DIR "/../content/lang/") + lang + ".json");
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
-        std::set<std::string> keys;
-        for (const auto& item : j["items"]) keys.insert(item["key"].get<std::string>());
-        return keys;
-    }
-
     // The money, statistics, interface controller and store screen of the scene, under a canvas.
     void BuildScene(int coins, int gems) {
-        stage = Stage("Scene");
-        canvas = Ui("Canvas", stage, {1920, 1080});
-        canvas->AddComponent<engine::Canvas>();
-        money = Obj("Currency", stage)->AddComponent<CurrencyController>();
-        money->totalcurrency = coins;
-        money->totalgems = gems;
-        ui = Obj("UI", stage)->AddComponent<UIcontroller>();
-        ui->outOfCoins = Ui("OutOfMoney", canvas);
-        ui->outOfCoins->SetActive(false);
+        BuildMoneyStage(coins, gems);
         stats = Obj("BurgerData", stage)->AddComponent<FastFoodDataController>();
         screen = Obj("Screen", stage)->AddComponent<StoreScreenManager>();
         screen->coinText = TextAt("Coins", canvas);
@@ -179,10 +162,6 @@ class StoreTest : public progresstest::ProgressTest {
         return At("StoreData.dat", "/item/BurgerStore/Ingredient[" + std::to_string(id) + "]/@" + attr);
     }
 
-    GameObject* stage = nullptr;
-    GameObject* canvas = nullptr;
-    CurrencyController* money = nullptr;
-    UIcontroller* ui = nullptr;
     FastFoodDataController* stats = nullptr;
     StoreScreenManager* screen = nullptr;
     BurgerStoreManager* store = nullptr;
